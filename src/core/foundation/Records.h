@@ -43,6 +43,12 @@ struct dataTp
     quint32 time = 0; // packed DOS date-time, local time, date word high
     quint32 index = 0;
     quint32 crc = 0xFFFFFFFFu;
+    // Identity on disk, so that reads can go in inode order and one file is never taken twice.
+    quint64 dev = 0;
+    quint64 ino = 0;
+    // Digest of the first and last bytes of a content candidate: entries whose samples differ
+    // cannot be equal, so they are never compared.
+    quint64 sample = 0;
 };
 
 // One row of the results list. Rows of a group are adjacent and share groupId. `checked` is the
