@@ -1,5 +1,5 @@
-#include "foundation/Error.h"
 #include "foundation/IniFile.h"
+#include "foundation/Error.h"
 #include "platform/PathCodec.h"
 
 #include "TestEnv.h"
@@ -57,14 +57,32 @@ TEST(IniFile, ReadsSectionsWithBlanksAndIgnoresAsciiCase)
 TEST(IniFile, IntegerSyntax)
 {
     const IntegerCase cases[] = {
-        {"10", 10},         {"-5", -5},           {"+8", 8},        {"0", 0},
-        {"$10", 16},        {"0x10", 16},         {"0X1f", 31},     {"$ff", 255},
-        {"-$10", -16},      {"$FFFFFFFF", -1},    {"$80000000", INT_MIN},
-        {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
+        {"10", 10},
+        {"-5", -5},
+        {"+8", 8},
+        {"0", 0},
+        {"$10", 16},
+        {"0x10", 16},
+        {"0X1f", 31},
+        {"$ff", 255},
+        {"-$10", -16},
+        {"$FFFFFFFF", -1},
+        {"$80000000", INT_MIN},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
         // Everything below is not an integer of 32 bits and gives the default.
-        {"2147483648", 7},  {"$100000000", 7},    {"abc", 7},       {"", 7},
-        {"12abc", 7},       {"1.5", 7},           {"$", 7},         {"0x", 7},
-        {"$1g", 7},         {"1 2", 7},           {"--1", 7},       {"true", 7},
+        {"2147483648", 7},
+        {"$100000000", 7},
+        {"abc", 7},
+        {"", 7},
+        {"12abc", 7},
+        {"1.5", 7},
+        {"$", 7},
+        {"0x", 7},
+        {"$1g", 7},
+        {"1 2", 7},
+        {"--1", 7},
+        {"true", 7},
     };
     TestDir dir;
     QByteArray content = "[S]\n";
@@ -113,7 +131,9 @@ TEST(IniFile, NewFileKeepsWrittenOrder)
     const QString path = dir.file("new.ini");
     IniFile ini(path);
     ini.WriteInteger("General", "deleteMethod", 1);
-    ini.WriteString("Check Content", "text", QString::fromUtf8("Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80"));
+    ini.WriteString("Check Content", "text",
+                    QString::fromUtf8("Gr\xc3\xbc\xc3\x9f"
+                                      "e \xf0\x9f\x98\x80"));
     ini.WriteBool("General", "flag", false);
     ini.WriteInt64("Check Content", "big", Q_INT64_C(-5000000000));
     ini.WriteBool("Log", "on", true);
@@ -121,16 +141,17 @@ TEST(IniFile, NewFileKeepsWrittenOrder)
     ini.UpdateFile();
 
     EXPECT_EQ(readText(path), std::string("[General]\ndeleteMethod=1\nflag=0\n\n\n"
-                                              "[Check Content]\ntext=Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80\n"
-                                              "big=-5000000000\n\n\n"
-                                              "[Log]\non=1\nempty=\n"));
+                                          "[Check Content]\ntext=Gr\xc3\xbc\xc3\x9f"
+                                          "e \xf0\x9f\x98\x80\n"
+                                          "big=-5000000000\n\n\n"
+                                          "[Log]\non=1\nempty=\n"));
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{"new.ini"});
 
     IniFile back(path);
-    EXPECT_EQ(back.ReadString("Check Content", "text", ""),
-              QString::fromUtf8("Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80"));
+    EXPECT_EQ(back.ReadString("Check Content", "text", ""), QString::fromUtf8("Gr\xc3\xbc\xc3\x9f"
+                                                                              "e \xf0\x9f\x98\x80"));
     EXPECT_EQ(back.ReadInt64("Check Content", "big", 0), Q_INT64_C(-5000000000));
     EXPECT_TRUE(back.ValueExists("Log", "empty"));
 }
