@@ -150,7 +150,8 @@ quint32 attributesFor(const char *name, mode_t mode, bool pseudoMountPoint)
 
 FileInfo statPath(const QString &path)
 {
-    const QByteArray native = PathCodec::encode(path);
+    // Without the trailing separators, so that lstat does not resolve a final link.
+    const QByteArray native = stripTrailingSeparators(PathCodec::encode(path));
     struct stat st;
     if (native.isEmpty() || ::lstat(native.constData(), &st) != 0)
         return {};
@@ -168,6 +169,8 @@ quint32 dosTimeFromUnix(qint64 seconds)
     thread_local struct tm cachedTm {};
     thread_local bool cachedValid = false;
 
+    constexpr quint32 latest =
+        (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u; // 2107-12-31 23:59:58
     if (seconds < 315532800 - 14 * 3600) // before 1980 in every time zone
         return (0u << 25) | (1u << 21) | (1u << 16);
     const qint64 bucket = seconds / 900;
@@ -184,20 +187,21 @@ quint32 dosTimeFromUnix(qint64 seconds)
     } else {
         const time_t base = time_t(bucket * 900);
         struct tm baseTm;
+        // Only times far beyond any calendar year fail here (they are all after 1980).
         if (!localtime_r(&base, &baseTm))
-            return (1u << 21) | (1u << 16);
+            return latest;
         cachedBucket = bucket;
         cachedTm = baseTm;
         cachedValid = baseTm.tm_sec == 0 && baseTm.tm_min % 15 == 0;
         const time_t t = time_t(seconds);
         if (!localtime_r(&t, &tmv))
-            return (1u << 21) | (1u << 16);
+            return latest;
     }
     int year = tmv.tm_year + 1900;
     if (year < 1980)
         return (1u << 21) | (1u << 16);
     if (year > 2107)
-        return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
+        return latest;
     const quint32 date = (quint32(year - 1980) << 9) | (quint32(tmv.tm_mon + 1) << 5) | quint32(tmv.tm_mday);
     const quint32 time = (quint32(tmv.tm_hour) << 11) | (quint32(tmv.tm_min) << 5) | quint32(tmv.tm_sec / 2);
     return (date << 16) | time;
@@ -244,7 +248,8 @@ bool isPseudoFileSystemMountPoint(const QString &folder)
 
 DirReader::DirReader(const QString &folder)
 {
-    const QByteArray native = PathCodec::encode(folder);
+    // A trailing separator would make open() resolve a final symbolic link despite O_NOFOLLOW.
+    const QByteArray native = stripTrailingSeparators(PathCodec::encode(folder));
     m_fd = ::open(native.isEmpty() ? "." : native.constData(),
                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (m_fd < 0) {
