@@ -1,6 +1,13 @@
 #include "CliApp.h"
 
+#include "CliOutput.h"
+#include "SearchCommand.h"
+#include "foundation/Records.h"
+#include "platform/PathCodec.h"
+
 #include <QCoreApplication>
+#include <QFile>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -12,28 +19,49 @@ const char *kUsage =
     "  search [options] FOLDER...   find duplicate files (see 'search --help')\n"
     "  --help                       show this text\n";
 
+extern "C" void onInterrupt(int)
+{
+    // The first Ctrl+C asks the run to stop and print what is proven; a second one ends the
+    // process the usual way.
+    cancelFlag.store(true, std::memory_order_relaxed);
+    std::signal(SIGINT, SIG_DFL);
+}
+
 } // namespace
 
-int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
+int runCli(const QStringList &args, QIODevice &out, QIODevice &err)
 {
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
-        out << kUsage;
-        return args.isEmpty() ? ExitBadArguments : ExitOk;
+    try {
+        if (args.isEmpty()) {
+            CliOutput::write(err, kUsage);
+            return ExitBadArguments;
+        }
+        const QString command = args.first();
+        if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
+            CliOutput::write(out, kUsage);
+            return ExitOk;
+        }
+        if (command == QLatin1String("search"))
+            return SearchCommand(out, err).run(args.mid(1));
+        CliOutput::write(err, "mirrorcull-cli: unknown command '" + PathCodec::encode(command) + "' (try --help)\n");
+        return ExitBadArguments;
+    } catch (const std::exception &e) {
+        err.write(QByteArray("mirrorcull-cli: ") + e.what() + "\n");
+        return ExitRuntimeError;
     }
-    err << "mirrorcull-cli: unknown command '" << args.first() << "' (try --help)\n";
-    return ExitBadArguments;
 }
 
 int runCliMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mirrorcull-cli"));
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    const int rc = runCli(args, out, err);
-    out.flush();
-    err.flush();
-    return rc;
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << PathCodec::decode(QByteArray(argv[i]));
+    std::signal(SIGINT, onInterrupt);
+    QFile out;
+    QFile err;
+    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return runCli(args, out, err);
 }
