@@ -61,8 +61,8 @@ private:
 
 QByteArray okReply(const QByteArray &body)
 {
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size())
-        + "\r\n\r\n" + body;
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
 QByteArray headerValue(const QByteArray &request, const QByteArray &name)
@@ -96,8 +96,8 @@ protected:
         }
     }
 
-    static constexpr const char *ProxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy",
-                                                     "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
+    static constexpr const char *ProxyVariables[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
+                                                     "HTTPS_PROXY", "all_proxy",  "ALL_PROXY"};
     QList<QByteArray> m_saved;
     TinyHttpServer m_server;
     TestDir m_dir;
@@ -160,7 +160,8 @@ TEST_F(DownloadTest, UnreachableServerOrBadTargetFails)
     const QString target = m_dir.file(QStringLiteral("new.txt"));
     m_server.reply = okReply("fine");
     EXPECT_FALSE(DownloadToFile(m_server.url(), m_dir.file(QStringLiteral("no/such/folder/new.txt"))));
-    EXPECT_FALSE(DownloadToFile(m_server.url(), PathCodec::decode(QFile::encodeName(m_dir.path()) + "/\xe9.txt")));
+    EXPECT_FALSE(
+        DownloadToFile(m_server.url(), PathCodec::decode(QFile::encodeName(m_dir.path()) + "/\xe9.txt")));
     EXPECT_FALSE(DownloadToFile(QStringLiteral("not a url"), target));
     const QString url = m_server.url();
     m_server.close();

@@ -72,8 +72,8 @@ protected:
 
 TEST_F(FindFileTest, AllAttributesReturnEveryEntry)
 {
-    const QSet<QString> everything = {"plain.txt", "Upper.TXT", ".hidden", "noext", "folder",
-                                      ".hiddenfolder", "link", "pipe"};
+    const QSet<QString> everything = {"plain.txt", "Upper.TXT",     ".hidden", "noext",
+                                      "folder",    ".hiddenfolder", "link",    "pipe"};
     const quint32 all = faHidden | faSysFile | faVolumeID | faDirectory;
     EXPECT_EQ(namesOf(listAll(pattern("*"), all)), everything);
     EXPECT_EQ(namesOf(listAll(pattern("*.*"), all)), everything);
@@ -99,9 +99,9 @@ TEST_F(FindFileTest, ExcludedAttributesSkipEntries)
         {0, faHidden | faSysFile | faVolumeID | faDirectory, {"plain.txt", "Upper.TXT", "noext"}},
         {faDirectory, faHidden | faSysFile | faVolumeID, {"plain.txt", "Upper.TXT", "noext", "folder"}},
         {faHidden, faSysFile | faVolumeID | faDirectory, {"plain.txt", "Upper.TXT", "noext", ".hidden"}},
-        {faSysFile, faHidden | faVolumeID | faDirectory,
-         {"plain.txt", "Upper.TXT", "noext", "link", "pipe"}},
-        {faHidden | faDirectory, faSysFile | faVolumeID,
+        {faSysFile, faHidden | faVolumeID | faDirectory, {"plain.txt", "Upper.TXT", "noext", "link", "pipe"}},
+        {faHidden | faDirectory,
+         faSysFile | faVolumeID,
          {"plain.txt", "Upper.TXT", "noext", ".hidden", "folder", ".hiddenfolder"}},
     };
     for (const auto &c : cases) {

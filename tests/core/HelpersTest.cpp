@@ -231,16 +231,9 @@ TEST(Helpers, IsInFolderOnlyStrictlyInsideAndCaseSensitive)
         const char *folder;
         int expected;
     } cases[] = {
-        {"/A/B", "/A", 1},
-        {"/A/B/", "/A/", 1},
-        {"/A/B/C/d.txt", "/A", 1},
-        {"/A", "/A/", -1},
-        {"/A/", "/A", -1},
-        {"/a/b", "/A", -1},
-        {"/A/BC", "/A/B", -1},
-        {"/AB/C", "/A", -1},
-        {"/A", "/A/B", -1},
-        {"/usr/lib", "/", 1},
+        {"/A/B", "/A", 1},  {"/A/B/", "/A/", 1},  {"/A/B/C/d.txt", "/A", 1}, {"/A", "/A/", -1},
+        {"/A/", "/A", -1},  {"/a/b", "/A", -1},   {"/A/BC", "/A/B", -1},     {"/AB/C", "/A", -1},
+        {"/A", "/A/B", -1}, {"/usr/lib", "/", 1},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsInFolder(QString::fromLatin1(c.path), QString::fromLatin1(c.folder)), c.expected)
@@ -353,8 +346,8 @@ TEST(Helpers, DeleteFilesByMaskDeletesMatchingFilesOnly)
 
     DeleteFilesByMask(dir.path(), QStringLiteral("*.kdb"));
 
-    EXPECT_EQ(entriesOf(dir.path()),
-              (QSet<QString>{QStringLiteral("keep.txt"), QStringLiteral("keep.kdbx"), QStringLiteral("sub.kdb")}));
+    EXPECT_EQ(entriesOf(dir.path()), (QSet<QString>{QStringLiteral("keep.txt"), QStringLiteral("keep.kdbx"),
+                                                    QStringLiteral("sub.kdb")}));
     EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("sub.kdb/inner.kdb"))));
     EXPECT_EQ(TestDir::read(target), QByteArray("linked")); // the link went, not what it pointed to
 
@@ -370,11 +363,8 @@ TEST(Helpers, CutAtNullStopsAtTheFirstNul)
         QByteArray bytes;
         QByteArray cut;
     } cases[] = {
-        {QByteArray("abc\0def", 7), "abc"},
-        {QByteArray("\0abc", 4), ""},
-        {"plain", "plain"},
-        {QByteArray(), QByteArray()},
-        {QByteArray("a\0\0", 3), "a"},
+        {QByteArray("abc\0def", 7), "abc"}, {QByteArray("\0abc", 4), ""},  {"plain", "plain"},
+        {QByteArray(), QByteArray()},       {QByteArray("a\0\0", 3), "a"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(CutAtNull(c.bytes), c.cut) << c.bytes.toHex().constData();

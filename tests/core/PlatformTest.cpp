@@ -41,8 +41,8 @@ quint32 expectedDosTime(qint64 seconds, const QTimeZone &zone)
         return 0x00210000; // 1980-01-01 00:00:00
     if (d.year() > 2107)
         return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
-    return (quint32(d.year() - 1980) << 25) | (quint32(d.month()) << 21) | (quint32(d.day()) << 16)
-        | (quint32(t.hour()) << 11) | (quint32(t.minute()) << 5) | quint32(t.second() / 2);
+    return (quint32(d.year() - 1980) << 25) | (quint32(d.month()) << 21) | (quint32(d.day()) << 16) |
+           (quint32(t.hour()) << 11) | (quint32(t.minute()) << 5) | quint32(t.second() / 2);
 }
 
 class TimeZoneGuard
@@ -155,7 +155,8 @@ TEST(Platform, PseudoFileSystemMountPointsAreSystemFolders)
     EXPECT_TRUE(isPseudoFileSystemMountPoint(QStringLiteral("/proc")));
     EXPECT_TRUE(isPseudoFileSystemMountPoint(QStringLiteral("/proc/")));
     EXPECT_FALSE(isPseudoFileSystemMountPoint(QStringLiteral("/proc/self")));
-    EXPECT_EQ(statPath(QStringLiteral("/proc")).attr, quint32(faDirectory | faSysFile) | (statPath(QStringLiteral("/proc")).attr & faReadOnly));
+    EXPECT_EQ(statPath(QStringLiteral("/proc")).attr & ~quint32(faReadOnly),
+              quint32(faDirectory | faSysFile));
 
     bool sawProc = false;
     DirReader reader(QStringLiteral("/"));
@@ -188,12 +189,30 @@ TEST(Platform, FileSystemTypeTables)
 
 TEST(Platform, DosTimeMatchesAnIndependentComputation)
 {
-    const char *zones[] = {"UTC", "America/New_York", "Europe/Berlin", "Asia/Kathmandu",
-                           "Australia/Lord_Howe", "America/St_Johns", "Pacific/Chatham", "Pacific/Kiritimati"};
+    const char *zones[] = {"UTC",
+                           "America/New_York",
+                           "Europe/Berlin",
+                           "Asia/Kathmandu",
+                           "Australia/Lord_Howe",
+                           "America/St_Johns",
+                           "Pacific/Chatham",
+                           "Pacific/Kiritimati"};
     const qint64 fixed[] = {
-        std::numeric_limits<qint64>::min() / 2, -1, 0, 315532800 - 14 * 3600 - 1, 315532800 - 14 * 3600,
-        315532799, 315532800, 315532800 + 5 * 3600, 315532800 + 15 * 3600, 1000000000,
-        2147483647, 2147483648LL, 4354819199LL, 4354819200LL, 4354819200LL + 15 * 3600,
+        std::numeric_limits<qint64>::min() / 2,
+        -1,
+        0,
+        315532800 - 14 * 3600 - 1,
+        315532800 - 14 * 3600,
+        315532799,
+        315532800,
+        315532800 + 5 * 3600,
+        315532800 + 15 * 3600,
+        1000000000,
+        2147483647,
+        2147483648LL,
+        4354819199LL,
+        4354819200LL,
+        4354819200LL + 15 * 3600,
         1000000000000000LL,
     };
     // Starts of days around daylight-saving changes of the zones above (UTC).
@@ -216,8 +235,7 @@ TEST(Platform, DosTimeMatchesAnIndependentComputation)
         // makes sure nothing from the previous zone is reused.
         dosTimeFromUnix(1234567890);
         auto check = [&](qint64 s) {
-            EXPECT_EQ(dosTimeFromUnix(s), expectedDosTime(s, zone))
-                << zoneName << " at " << s;
+            EXPECT_EQ(dosTimeFromUnix(s), expectedDosTime(s, zone)) << zoneName << " at " << s;
         };
         for (qint64 s : fixed)
             check(s);
@@ -287,7 +305,8 @@ TEST(Platform, MoveToTrashLandsInTheTemporaryHomeTrash)
     EXPECT_EQ(TestDir::read(trash + "/files/" + name), QByteArray("trashed content"));
     EXPECT_TRUE(info.startsWith("[Trash Info]\n"));
     EXPECT_TRUE(info.contains("Path=" + QUrl::toPercentEncoding(file, "/") + "\n"));
-    const QRegularExpression date(QStringLiteral("DeletionDate=(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d)\n"));
+    const QRegularExpression date(
+        QStringLiteral("DeletionDate=(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d)\n"));
     const QRegularExpressionMatch m = date.match(QString::fromLatin1(info));
     ASSERT_TRUE(m.hasMatch()) << info.constData();
     const QDateTime deleted = QDateTime::fromString(m.captured(1), Qt::ISODate);

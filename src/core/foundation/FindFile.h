@@ -11,14 +11,14 @@
 // open folder.
 struct TSearchRec64
 {
-    qint32 Time = 0;        // packed DOS date-time of the last write, local time
-    qint64 Size = 0;        // full 64-bit size in bytes
-    quint32 Attr = 0;       // Platform::Attribute bits
-    QString Name;           // entry name without folder, decoded through the path codec
+    qint32 Time = 0;  // packed DOS date-time of the last write, local time
+    qint64 Size = 0;  // full 64-bit size in bytes
+    quint32 Attr = 0; // Platform::Attribute bits
+    QString Name;     // entry name without folder, decoded through the path codec
     quint32 ExcludeAttr = 0;
     std::unique_ptr<Platform::DirReader> FindHandle; // null once the search is closed
     Platform::FileInfo FindData;
-    QString FindMask;       // the name part of the pattern the search matches against
+    QString FindMask; // the name part of the pattern the search matches against
 };
 
 // Returned by FindFirst64 / FindNext64 when no (further) entry matches.

@@ -82,12 +82,8 @@ int PosFromRight(const QString &text, QChar ch, int n)
 QString FontToText(const TFontRecord &font)
 {
     auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-    return QStringList{font.name,
-                       QString::number(font.size),
-                       QString::number(font.color),
-                       flag(font.bold),
-                       flag(font.italic),
-                       flag(font.underline),
+    return QStringList{font.name,           QString::number(font.size), QString::number(font.color),
+                       flag(font.bold),     flag(font.italic),          flag(font.underline),
                        flag(font.strikeOut)}
         .join(QLatin1Char(','));
 }
