@@ -9,6 +9,9 @@
 #include <QFile>
 #include <csignal>
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -53,6 +56,11 @@ int runCli(const QStringList &args, QIODevice &out, QIODevice &err)
 
 int runCliMain(int argc, char **argv)
 {
+#if defined(__GLIBC__)
+    // Reader threads would each get a malloc arena of their own; a whole-disk scan is mostly one
+    // thread's allocations, and two arenas keep the peak close to what is really in use.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mirrorcull-cli"));
     QStringList args;

@@ -249,7 +249,7 @@ void TContentCheck::proveGroup(std::size_t index, Buffers &buffers)
     pairList.reserve(group.files.size());
     for (const TNodeDataCandidate &f : group.files) {
         dataTp e;
-        e.path = f.path;
+        e.name = f.path;
         e.size = f.size;
         e.time = f.time;
         e.sample = f.sample;
@@ -257,6 +257,7 @@ void TContentCheck::proveGroup(std::size_t index, Buffers &buffers)
     }
     std::stable_sort(pairList.begin(), pairList.end(),
                      [&](const dataTp &a, const dataTp &b) { return CompareByCriteria(c, a, b) < 0; });
+    // From here on a pair-list entry's name holds its full path.
 
     // Each pass takes the first file as the reference and collects the files equal to it; the
     // others are tried against the next reference. Cheap tests (name, date, sampled bytes) come
@@ -274,11 +275,11 @@ void TContentCheck::proveGroup(std::size_t index, Buffers &buffers)
             const dataTp &e = pairList[remaining[k]];
             bool equal = e.sample == r.sample;
             if (equal && c.isCompareFilename)
-                equal = CompareFileNames(r.path, e.path, c.isCompareFileExt) == 0;
+                equal = CompareFileNames(r.name, e.name, c.isCompareFileExt) == 0;
             if (equal && c.isCompareFileDate)
                 equal = r.time == e.time;
             if (equal)
-                equal = compareFiles(r.path, e.path, buffers);
+                equal = compareFiles(r.name, e.name, buffers);
             (equal ? same : rest).push_back(remaining[k]);
         }
         if (isCancelled())
@@ -287,7 +288,7 @@ void TContentCheck::proveGroup(std::size_t index, Buffers &buffers)
             std::vector<TNodeDataCandidate> cls;
             cls.reserve(same.size());
             for (std::size_t i : same)
-                cls.push_back({pairList[i].path, pairList[i].size, pairList[i].time, pairList[i].sample});
+                cls.push_back({pairList[i].name, pairList[i].size, pairList[i].time, pairList[i].sample});
             result.classes.push_back(std::move(cls));
         }
         remaining.swap(rest);

@@ -13,7 +13,8 @@ bool TReadOnlyFile::open(const QString &path)
     const QByteArray native = PathCodec::encode(path);
     if (native.isEmpty())
         return false;
-    // O_NONBLOCK keeps a FIFO swapped in since the scan from blocking the open.
+    // O_NONBLOCK keeps a FIFO swapped in since the scan from blocking the open; on a regular file
+    // it changes nothing.
     const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
@@ -22,9 +23,6 @@ bool TReadOnlyFile::open(const QString &path)
         ::close(fd);
         return false;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     m_fd = fd;
     m_size = qint64(st.st_size);
     return true;

@@ -52,7 +52,10 @@ struct TSearchThread::State
     QStringList paths;
     qint64 lastReport = 0;
     QSet<QString> masks;
-    std::unordered_set<FileId, FileIdHash> seen;
+    // Files with more than one link, and folders: a second path to either is never taken. Files
+    // with a single link can only be met twice through a folder met twice.
+    std::unordered_set<FileId, FileIdHash> seenFiles;
+    std::unordered_set<FileId, FileIdHash> seenFolders;
     std::vector<QString> exclusionFolders; // with trailing separator
     std::vector<QSet<QString>> exclusionMasks;
 
@@ -146,6 +149,9 @@ bool TSearchThread::State::passes(const QString &name, const Platform::FileInfo 
 void TSearchThread::State::scanFolder(const QString &folder)
 {
     report(folder);
+    const Platform::FileInfo self = Platform::statPath(folder);
+    if (self.exists && !seenFolders.insert(FileId{self.dev, self.ino}).second)
+        return;
 
     // The whole listing is read before descending, so the number of open folders stays at one
     // however deep the tree is; the order is still the order the file system returns.
@@ -169,6 +175,7 @@ void TSearchThread::State::scanFolder(const QString &folder)
     }
 
     const TSearchCriteria &c = owner.m_criteria;
+    const QString *shared = nullptr;
     for (const Item &item : items) {
         if (isCancelled())
             return;
@@ -193,17 +200,21 @@ void TSearchThread::State::scanFolder(const QString &folder)
             continue;
         if (c.isSkipZeroFile && info.size == 0)
             continue;
-        if (!seen.insert(FileId{info.dev, info.ino}).second)
+        if (info.nlink > 1 && !seenFiles.insert(FileId{info.dev, info.ino}).second)
             continue;
         TInfo &stats = owner.m_info;
         const qint32 count = stats.SrcTotalFile.fetch_add(1, std::memory_order_relaxed) + 1;
         stats.SrcTotalSpace.fetch_add(info.size, std::memory_order_relaxed);
+        if (!shared) {
+            owner.folderList->push_back(folder);
+            shared = &owner.folderList->back();
+        }
         dataTp e;
-        e.path = folder + item.name;
+        e.folder = shared;
+        e.name = item.name;
         e.size = info.size;
         e.time = info.dosTime;
         e.index = quint32(count - 1);
-        e.dev = info.dev;
         e.ino = info.ino;
         owner.resultList->push_back(std::move(e));
     }
@@ -218,7 +229,7 @@ TzFileScanW::~TzFileScanW()
 
 bool TzFileScanW::Start()
 {
-    if (m_busy || !resultList)
+    if (m_busy || !resultList || !folderList)
         return false;
     m_busy = true;
     auto body = [this] {

@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -24,12 +25,13 @@ private:
 };
 
 // Folder scanner: one per search. Start() runs the scan on its own thread; Wait() blocks until it
-// has ended. A file reached by a second path (hard link, bind mount) is taken once, on its first path.
+// has ended. A file reached by a second path (hard link, bind mount, a file system mounted twice) is
+// taken once, on its first path.
 class TzFileScanW
 {
 public:
     using TOnUpdateProgress = std::function<void(qint64 filecount, const QString &path)>;
-    using TOnReadyEvent = std::function<void(std::vector<dataTp> &resultList)>;
+    using TOnReadyEvent = std::function<void(std::deque<dataTp> &resultList)>;
 
     TzFileScanW(const TSearchCriteria &criteria, TInfo &info);
     ~TzFileScanW();
@@ -42,7 +44,8 @@ public:
     TOnReadyEvent OnReady;              // called on the scan thread after the last report
     TNodeDataSearch firstEntry;
     std::vector<TNodeDataSearch> exclusions;
-    std::vector<dataTp> *resultList = nullptr;
+    std::deque<dataTp> *resultList = nullptr;
+    std::deque<QString> *folderList = nullptr; // receives the folder texts the entries point to
 
     // False when a scan is already running. Runs the scan on the calling thread when no thread can
     // be started.

@@ -48,7 +48,7 @@ quint64 mixSample(quint64 sample, quint32 crc)
 
 // Marks entries whose (size, sample) is shared with no other alive entry as dead: their content
 // differs from every file of their size, so they can never be part of a duplicate group.
-void dropUniqueSamples(const std::vector<dataTp> &list, std::vector<char> &alive,
+void dropUniqueSamples(const std::deque<dataTp> &list, std::vector<char> &alive,
                        const std::function<void(std::size_t)> &finished)
 {
     std::vector<std::size_t> order;
@@ -75,25 +75,21 @@ void dropUniqueSamples(const std::vector<dataTp> &list, std::vector<char> &alive
     }
 }
 
-std::vector<std::size_t> inodeOrder(const std::vector<dataTp> &list, const std::vector<char> &alive,
+std::vector<std::size_t> inodeOrder(const std::deque<dataTp> &list, const std::vector<char> &alive,
                                     bool (*want)(const dataTp &, qint64), qint64 arg)
 {
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < list.size(); ++i)
         if (alive[i] && want(list[i], arg))
             order.push_back(i);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (list[a].dev != list[b].dev)
-            return list[a].dev < list[b].dev;
-        return list[a].ino < list[b].ino;
-    });
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return list[a].ino < list[b].ino; });
     return order;
 }
 
 TNodeDataResult makeRow(const dataTp &e, qint32 groupId)
 {
     TNodeDataResult row;
-    row.path = e.path;
+    row.path = e.path();
     row.size = e.size;
     row.time = e.time;
     row.groupId = groupId;
@@ -129,7 +125,7 @@ int CompareByCriteria(const TSearchCriteria &c, const dataTp &a, const dataTp &b
             return r;
     }
     if (c.isCompareFilename) {
-        if (int r = CompareFileNames(a.path, b.path, c.isCompareFileExt))
+        if (int r = CompareFileNames(a.name, b.name, c.isCompareFileExt))
             return r;
     }
     if (c.isCompareFileDate)
@@ -141,7 +137,7 @@ bool SameByCriteria(const TSearchCriteria &c, const dataTp &a, const dataTp &b)
 {
     if (c.isCompareFileSize && a.size != b.size)
         return false;
-    if (c.isCompareFilename && CompareFileNames(a.path, b.path, c.isCompareFileExt) != 0)
+    if (c.isCompareFilename && CompareFileNames(a.name, b.name, c.isCompareFileExt) != 0)
         return false;
     if (c.isCompareFileDate && a.time != b.time)
         return false;
@@ -156,10 +152,14 @@ quint32 Crc32Update(const void *buffer, std::size_t length, quint32 state)
 
 void phaseCompareAttributes(TSearchContext &ctx)
 {
-    std::vector<dataTp> &list = ctx.lists.scanList;
+    std::deque<dataTp> &list = ctx.lists.scanList;
     const TSearchCriteria &c = ctx.criteria;
-    std::stable_sort(list.begin(), list.end(),
-                     [&](const dataTp &a, const dataTp &b) { return CompareByCriteria(c, a, b) < 0; });
+    // Discovery order breaks ties, so equal keys keep the order the scan met them in; an in-place
+    // sort needs no second copy of the list.
+    std::sort(list.begin(), list.end(), [&](const dataTp &a, const dataTp &b) {
+        const int r = CompareByCriteria(c, a, b);
+        return r != 0 ? r < 0 : a.index < b.index;
+    });
     const qint64 n = qint64(list.size());
     std::vector<TNodeDataResult> rows;
     constexpr std::size_t kBatch = 4096;
@@ -193,28 +193,27 @@ void phaseCompareAttributes(TSearchContext &ctx)
 
 void phaseSortBySize(TSearchContext &ctx)
 {
-    std::vector<dataTp> &scan = ctx.lists.scanList;
-    std::vector<dataTp> &cand = ctx.lists.candidateList;
-    std::stable_sort(scan.begin(), scan.end(), [](const dataTp &a, const dataTp &b) { return a.size < b.size; });
+    std::deque<dataTp> &scan = ctx.lists.scanList;
+    std::deque<dataTp> &cand = ctx.lists.candidateList;
+    std::sort(scan.begin(), scan.end(), [](const dataTp &a, const dataTp &b) {
+        return a.size != b.size ? a.size < b.size : a.index < b.index;
+    });
     if (isCancelled())
         return;
     ProgressPoster progress(ctx.observer, qint64(scan.size()), 50);
-    std::size_t i = 0;
-    while (i < scan.size()) {
-        std::size_t j = i + 1;
-        while (j < scan.size() && scan[j].size == scan[i].size)
-            ++j;
-        if (j - i > 1) {
-            for (std::size_t k = i; k < j; ++k)
-                cand.push_back(std::move(scan[k]));
+    while (!scan.empty()) {
+        std::size_t run = 1;
+        while (run < scan.size() && scan[run].size == scan.front().size)
+            ++run;
+        for (std::size_t k = 0; k < run; ++k) {
+            if (run > 1)
+                cand.push_back(std::move(scan.front()));
+            scan.pop_front();
         }
-        progress.add(qint64(j - i));
-        i = j;
+        progress.add(qint64(run));
         if (isCancelled())
             break;
     }
-    scan.clear();
-    scan.shrink_to_fit();
     std::sort(cand.begin(), cand.end(), [](const dataTp &a, const dataTp &b) { return a.index < b.index; });
 }
 
@@ -224,7 +223,7 @@ void phaseSortBySize(TSearchContext &ctx)
 // read whole: they could only ever have formed groups of one.
 void phaseCollectCrc(TSearchContext &ctx)
 {
-    std::vector<dataTp> &list = ctx.lists.candidateList;
+    std::deque<dataTp> &list = ctx.lists.candidateList;
     const qint64 threshold = ctx.options.minFileSizeToMultithreading;
     const std::size_t n = list.size();
     std::vector<char> alive(n, 1);
@@ -256,7 +255,7 @@ void phaseCollectCrc(TSearchContext &ctx)
                 return;
             const std::size_t idx = order[k];
             dataTp &e = list[idx];
-            TReadOnlyFile f(e.path);
+            TReadOnlyFile f(e.path());
             const qint64 len = qMin(e.size, kSampleBytes);
             char buf[kSampleBytes];
             if (!f.isOpen() || f.size() != e.size || !f.readAt(buf, len, 0))
@@ -282,7 +281,7 @@ void phaseCollectCrc(TSearchContext &ctx)
                 return;
             const std::size_t idx = order[k];
             dataTp &e = list[idx];
-            TReadOnlyFile f(e.path);
+            TReadOnlyFile f(e.path());
             char buf[kSampleBytes];
             if (!f.isOpen() || f.size() != e.size || !f.readAt(buf, kSampleBytes, e.size - kSampleBytes))
                 return fail(idx);
@@ -304,7 +303,7 @@ void phaseCollectCrc(TSearchContext &ctx)
                 return;
             const std::size_t idx = order[k];
             dataTp &e = list[idx];
-            TReadOnlyFile f(e.path);
+            TReadOnlyFile f(e.path());
             bool ok = f.isOpen() && f.size() == e.size;
             if (ok) {
                 f.adviseSequential();
@@ -337,6 +336,7 @@ void phaseCollectCrc(TSearchContext &ctx)
         }
     }
     list.resize(out);
+    list.shrink_to_fit();
     std::sort(list.begin(), list.end(), [](const dataTp &a, const dataTp &b) { return CompareBySizeCrcIndex(a, b) < 0; });
 }
 
@@ -344,30 +344,29 @@ void phaseBuildCandidates(TSearchContext &ctx)
 {
     if (isCancelled())
         return;
-    std::vector<dataTp> &list = ctx.lists.candidateList;
+    std::deque<dataTp> &list = ctx.lists.candidateList;
     TCandidateTree &tree = ctx.lists.candidateTree;
     ProgressPoster progress(ctx.observer, qint64(list.size()), 50);
     qint32 number = 1;
-    std::size_t i = 0;
-    while (i < list.size()) {
-        std::size_t j = i + 1;
-        while (j < list.size() && list[j].size == list[i].size && list[j].crc == list[i].crc)
-            ++j;
-        if (j - i > 1) {
+    while (!list.empty()) {
+        std::size_t run = 1;
+        while (run < list.size() && list[run].size == list.front().size && list[run].crc == list.front().crc)
+            ++run;
+        if (run > 1) {
             TCandidateGroup group;
             group.node.path = QString::number(number);
             group.node.size = -1;
-            group.files.reserve(j - i);
-            for (std::size_t k = i; k < j; ++k)
-                group.files.push_back({std::move(list[k].path), list[k].size, list[k].time, list[k].sample});
+            group.files.reserve(run);
+            for (std::size_t k = 0; k < run; ++k)
+                group.files.push_back({list[k].path(), list[k].size, list[k].time, list[k].sample});
             tree.push_back(std::move(group));
             ++number;
         }
+        for (std::size_t k = 0; k < run; ++k)
+            list.pop_front();
         if (isCancelled())
             break;
-        progress.add(qint64(j - i));
-        i = j;
+        progress.add(qint64(run));
     }
-    list.clear();
-    list.shrink_to_fit();
+    list = {};
 }

@@ -3,6 +3,7 @@
 #include "foundation/Records.h"
 
 #include <QString>
+#include <deque>
 #include <vector>
 
 // One folder to search with its type masks and flags.
@@ -45,21 +46,22 @@ struct TEngineOptions
 };
 
 // The working lists of a search, owned by the window that runs it.
+// The lists are deques: they grow without copying and release memory from the front while a phase
+// consumes them, so a scan of 100k files never holds two copies of its entries.
 struct TSearchLists
 {
-    std::vector<dataTp> scanList;
-    std::vector<dataTp> candidateList;
+    std::deque<QString> folders; // shared folder texts of the entries; addresses stay put
+    std::deque<dataTp> scanList;
+    std::deque<dataTp> candidateList;
     std::vector<dataTp> pairList;
     TCandidateTree candidateTree;
 
     void clear()
     {
-        scanList.clear();
-        scanList.shrink_to_fit();
-        candidateList.clear();
-        candidateList.shrink_to_fit();
-        pairList.clear();
-        candidateTree.clear();
-        candidateTree.shrink_to_fit();
+        scanList = {};
+        candidateList = {};
+        pairList = {};
+        candidateTree = {};
+        folders = {};
     }
 };

@@ -69,6 +69,7 @@ void TThreadExecutor::Execute()
             scanner.firstEntry = m_ctx.entries.front();
         scanner.exclusions = m_ctx.exclusions;
         scanner.resultList = &m_ctx.lists.scanList;
+        scanner.folderList = &m_ctx.lists.folders;
         scanner.UpdateInterval = 500;
         scanner.OnUpdateProgress = [&obs](qint64 count, const QString &folder) { obs.scanProgress(folder, count); };
         obs.WMBEGINFILESEARCH();

@@ -35,20 +35,23 @@ public:
     bool operator==(const TSearchCriteria &) const = default;
 };
 
-// One file accepted by the scan.
+// One file accepted by the scan. The folder text is shared by every file of a folder (a search
+// holds one string per folder, not one full path per file), which keeps a scan of a whole disk small.
 struct dataTp
 {
-    QString path;
+    const QString *folder = nullptr; // with its trailing separator
+    QString name;
     qint64 size = 0;
     quint32 time = 0; // packed DOS date-time, local time, date word high
     quint32 index = 0;
     quint32 crc = 0xFFFFFFFFu;
-    // Identity on disk, so that reads can go in inode order and one file is never taken twice.
-    quint64 dev = 0;
+    // Inode number, so that reads go in inode order.
     quint64 ino = 0;
     // Digest of the first and last bytes of a content candidate: entries whose samples differ
     // cannot be equal, so they are never compared.
     quint64 sample = 0;
+
+    QString path() const { return folder ? *folder + name : name; }
 };
 
 // One row of the results list. Rows of a group are adjacent and share groupId. `checked` is the

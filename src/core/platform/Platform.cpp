@@ -116,6 +116,7 @@ FileInfo infoFromStat(const char *name, const struct stat &st, bool pseudoMount)
     fi.attr = attributesFor(name, st.st_mode, pseudoMount);
     fi.dev = st.st_dev;
     fi.ino = st.st_ino;
+    fi.nlink = quint64(st.st_nlink);
     return fi;
 }
 

@@ -35,6 +35,7 @@ struct FileInfo
     quint32 attr = 0;
     dev_t dev = 0;
     ino_t ino = 0;
+    quint64 nlink = 1;
 };
 
 // Attributes of an entry named `name` with the given lstat mode.
