@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,6 +146,33 @@ TEST(ResultSort, LargeGroupsMatchAStableReferenceSort)
             SortResultList(list, column, order);
             EXPECT_EQ(pathsOf(list), pathsOf(expected)) << int(column) << " " << int(order);
         }
+    }
+}
+
+TEST(ResultSort, GroupIdOnShuffledGroupsMatchesAStableReferenceSort)
+{
+    QRandomGenerator rng(99);
+    std::vector<qint32> ids(300);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        ids[i] = qint32(i / 2); // pairs of runs share a number, as after a merge of two lists
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(7));
+    TResultList list;
+    for (const qint32 id : ids) {
+        const int rows = 1 + int(rng.bounded(5));
+        for (int k = 0; k < rows; ++k) {
+            TNodeDataResult row;
+            row.groupId = id;
+            row.path = QStringLiteral("/r/%1").arg(list.size());
+            list.push_back(row);
+        }
+    }
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder, Qt::AscendingOrder}) {
+        TResultList expected = list;
+        std::stable_sort(expected.begin(), expected.end(), [order](const auto &a, const auto &b) {
+            return order == Qt::AscendingOrder ? a.groupId < b.groupId : b.groupId < a.groupId;
+        });
+        SortResultList(list, TResultColumn::GroupId, order);
+        EXPECT_EQ(pathsOf(list), pathsOf(expected)) << int(order);
     }
 }
 

@@ -35,9 +35,13 @@ void forShown(TResultList &list, Fn fn)
     }
 }
 
-QString lowerFolderOf(const TNodeDataResult &row)
+// Lower-cases the folder part of the row into `scratch`, reusing its storage from row to row.
+const QString &lowerFolderOf(const TNodeDataResult &row, QString &scratch)
 {
-    return FolderPart(row.path).toString().toLower();
+    scratch.resize(0);
+    scratch.append(FolderPart(row.path));
+    scratch = std::move(scratch).toLower();
+    return scratch;
 }
 
 } // namespace
@@ -161,7 +165,8 @@ bool TFolderMatcher::matchesFolder(QStringView folder) const
 
 bool TFolderMatcher::matches(const TNodeDataResult &row) const
 {
-    return matchesFolder(lowerFolderOf(row));
+    QString scratch;
+    return matchesFolder(lowerFolderOf(row, scratch));
 }
 
 bool optMultifolderCheck(const TNodeDataResult &row, const QStringList &folderList, bool includeSubfolders)
@@ -236,6 +241,7 @@ bool MarkSameFolder(TResultList &list, const TFolderMarkOptions &options, TProgr
 
     qint64 done = 0;
     int lastPercent = -1;
+    QString scratch;
     for (TNodeDataResult &row : list) {
         if (!row.shown)
             continue;
@@ -260,7 +266,7 @@ bool MarkSameFolder(TResultList &list, const TFolderMarkOptions &options, TProgr
             groupFirst = &row;
             groupHasUnmarked = false;
         }
-        if (matcher.matches(row))
+        if (matcher.matchesFolder(lowerFolderOf(row, scratch)))
             row.checked = markMatched;
         groupHasUnmarked = groupHasUnmarked || !row.checked;
         ++done;

@@ -110,15 +110,62 @@ int CompareResultRows(const TNodeDataResult &a, const TNodeDataResult &b, TResul
     return compareKeys(a, b, column);
 }
 
+namespace {
+
+// Group ID moves whole runs of rows: the runs are sorted, not the rows, and the rows are moved once.
+void sortByGroupId(TResultList &list, Qt::SortOrder order)
+{
+    struct Run
+    {
+        qint32 groupId;
+        std::size_t start, length;
+    };
+    std::vector<Run> runs;
+    const std::size_t n = list.size();
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= n; ++i) {
+        if (i < n && list[i].groupId == list[start].groupId)
+            continue;
+        runs.push_back({list[start].groupId, start, i - start});
+        start = i;
+    }
+    const auto before = [order](const Run &a, const Run &b) {
+        return order == Qt::AscendingOrder ? a.groupId < b.groupId : b.groupId < a.groupId;
+    };
+    if (std::is_sorted(runs.begin(), runs.end(), before))
+        return;
+    std::stable_sort(runs.begin(), runs.end(), before);
+
+    // Rows are put in place by following the cycles of the permutation: every row moves once and
+    // no second list of a million rows is allocated.
+    std::vector<std::size_t> source;
+    source.reserve(n);
+    for (const Run &run : runs) {
+        for (std::size_t k = run.start; k < run.start + run.length; ++k)
+            source.push_back(k);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (source[i] == i)
+            continue;
+        TNodeDataResult held = std::move(list[i]);
+        std::size_t j = i;
+        while (source[j] != i) {
+            const std::size_t from = source[j];
+            list[j] = std::move(list[from]);
+            source[j] = j;
+            j = from;
+        }
+        list[j] = std::move(held);
+        source[j] = j;
+    }
+}
+
+} // namespace
+
 void SortResultList(TResultList &list, TResultColumn column, Qt::SortOrder order)
 {
     if (column == TResultColumn::GroupId) {
-        if (order == Qt::AscendingOrder)
-            std::stable_sort(list.begin(), list.end(),
-                             [](const auto &a, const auto &b) { return a.groupId < b.groupId; });
-        else
-            std::stable_sort(list.begin(), list.end(),
-                             [](const auto &a, const auto &b) { return b.groupId < a.groupId; });
+        sortByGroupId(list, order);
         return;
     }
     GroupSorter sorter(column, order == Qt::AscendingOrder ? 1 : -1);
