@@ -135,43 +135,46 @@ def digest(p, limit=None):
                 h.update(chunk)
     return h.digest()
 
-def reference(root, skip_hidden):
-    """Expected groups: non-empty files, symlinks not followed, each hard-link set once."""
-    inode_paths = {}
+def reference(root):
+    """Expected groups: non-empty files, symlinks not followed, each hard-link set once; printed
+    for the whole tree and for a search that skips hidden files and folders."""
+    inodes = {}  # (dev, ino) -> [size, path, reachable without passing a hidden name]
     for dirpath, dirnames, filenames in os.walk(root):
-        if skip_hidden:
-            dirnames[:] = [d for d in dirnames if not d.startswith(b".")]
         for name in filenames:
-            if skip_hidden and name.startswith(b"."):
-                continue
             p = os.path.join(dirpath, name)
             st = os.lstat(p)
             if stat.S_ISREG(st.st_mode) and st.st_size > 0:
-                inode_paths.setdefault((st.st_dev, st.st_ino), (st.st_size, p))
+                entry = inodes.setdefault((st.st_dev, st.st_ino), [st.st_size, p, False])
+                entry[2] = entry[2] or not is_hidden(p, root)
     by_size = {}
-    for size, p in inode_paths.values():
-        by_size.setdefault(size, []).append(p)
-    groups = files = 0
-    for size, ps in by_size.items():
-        if len(ps) < 2:
+    for size, p, visible in inodes.values():
+        by_size.setdefault(size, []).append((p, visible))
+    totals = [0, 0, 0, 0]
+    for size, members in by_size.items():
+        if len(members) < 2:
             continue
         by_head = {}
-        for p in ps:
-            by_head.setdefault(digest(p, 4096), []).append(p)
+        for m in members:
+            by_head.setdefault(digest(m[0], 4096), []).append(m)
         for same_head in by_head.values():
             if len(same_head) < 2:
                 continue
             if size <= 4096:
-                by_all = {b"": same_head}
+                classes = [same_head]
             else:
                 by_all = {}
-                for p in same_head:
-                    by_all.setdefault(digest(p), []).append(p)
-            for g in by_all.values():
+                for m in same_head:
+                    by_all.setdefault(digest(m[0]), []).append(m)
+                classes = by_all.values()
+            for g in classes:
+                seen = sum(1 for m in g if m[1])
                 if len(g) > 1:
-                    groups += 1
-                    files += len(g)
-    print(groups, files)
+                    totals[0] += 1
+                    totals[1] += len(g)
+                if seen > 1:
+                    totals[2] += 1
+                    totals[3] += seen
+    print(*totals)
 
 def count(fmt, path):
     """Prints 'groups files' found in one tool's output."""
@@ -223,7 +226,7 @@ if __name__ == "__main__":
     if cmd == "list":
         make_list(os.fsencode(sys.argv[2]), sys.argv[3])
     elif cmd == "reference":
-        reference(os.fsencode(sys.argv[2]), sys.argv[3] == "1")
+        reference(os.fsencode(sys.argv[2]))
     elif cmd == "count":
         count(sys.argv[2], sys.argv[3])
     elif cmd == "table":
@@ -322,8 +325,7 @@ echo
 helper table "$results" mirrorcull
 if [ "$reference" = 1 ]; then
   say "counting expected groups (reading the tree once)"
-  read -r ref_groups ref_files < <(helper reference "$dataset" 0)
-  read -r vis_groups vis_files < <(helper reference "$dataset" 1)
+  read -r ref_groups ref_files vis_groups vis_files < <(helper reference "$dataset")
   echo
   echo "Expected (non-empty files, symlinks not followed, one path per hard-link set):" \
        "$ref_groups groups / $ref_files files; with hidden files and folders skipped:" \
