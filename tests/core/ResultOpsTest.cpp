@@ -169,3 +169,26 @@ TEST(ResultOps, PruneRemovesHiddenSinglesAndRestripesEitherWay)
     EXPECT_EQ(marks(list), "0100");
     EXPECT_EQ(bands(list), "1100");
 }
+
+TEST(ResultOps, RowHeightsFollowTheFontAndTheViewMode)
+{
+    struct Case
+    {
+        int textHeight;
+        int header, text, icon, thumbnail;
+    };
+    const Case cases[] = {
+        {13, 20, 20, 22, 75},
+        {15, 20, 20, 22, 75},
+        {16, 18, 18, 22, 75},
+        {24, 26, 26, 26, 75},
+        {80, 82, 82, 82, 82},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(RowHeightsFor(c.textHeight, 0).header, c.header) << c.textHeight;
+        EXPECT_EQ(RowHeightsFor(c.textHeight, 2).header, c.header) << c.textHeight;
+        EXPECT_EQ(RowHeightsFor(c.textHeight, 0).row, c.text) << c.textHeight;
+        EXPECT_EQ(RowHeightsFor(c.textHeight, 1).row, c.icon) << c.textHeight;
+        EXPECT_EQ(RowHeightsFor(c.textHeight, 2).row, c.thumbnail) << c.textHeight;
+    }
+}

@@ -2,6 +2,8 @@
 
 #include "foundation/Helpers.h"
 
+#include <algorithm>
+
 void RestripeGroups(TResultList &list)
 {
     bool band = false;
@@ -94,4 +96,17 @@ QString MarkCounterText(const TInfo &info)
            + QStringLiteral("] marked  |  ") + QString::number(info.listedFiles) + QStringLiteral(" [")
            + SizeToText(info.listedSize) + QStringLiteral("] ") + QString::number(info.groupsShown)
            + QStringLiteral(" groups");
+}
+
+TRowHeights RowHeightsFor(int textHeight, int viewMode)
+{
+    int h = textHeight + 2;
+    if (h < 18)
+        h = 20;
+    TRowHeights out{h, h};
+    if (viewMode == 1)
+        out.row = std::max(h, 22);
+    else if (viewMode == 2)
+        out.row = std::max(h, 75);
+    return out;
 }

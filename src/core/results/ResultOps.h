@@ -28,3 +28,12 @@ bool checkEnable(const TResultList &list);
 
 // The mark counter line of the status strip.
 QString MarkCounterText(const TInfo &info);
+
+// Header and row heights in pixels for a font whose "W" is `textHeight` pixels high, in view mode
+// 0 (text only), 1 (icon) or 2 (thumbnail).
+struct TRowHeights
+{
+    int header;
+    int row;
+};
+TRowHeights RowHeightsFor(int textHeight, int viewMode);
