@@ -341,8 +341,8 @@ if [ "$have_mc" = 1 ]; then
   echo "mirrorcull phase timings (one run, --timings):"
   echo
   echo '```'
-  "$mc_cli" search --quiet --timings "${hidden_mc[@]}" "${mc_args[@]}" "$dataset" 2>&1 >/dev/null ||
-    true
+  { "$mc_cli" search --quiet --timings "${hidden_mc[@]}" "${mc_args[@]}" "$dataset" >/dev/null ||
+      true; } 2>&1
   echo '```'
 else
   echo
