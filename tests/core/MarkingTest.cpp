@@ -69,8 +69,12 @@ TEST(Marking, KeepRulesWorkPerGroupAndFollowTheListOrder)
 TEST(Marking, HiddenRowsKeepTheirMarks)
 {
     // Group 2 is hidden; group 3 has a hidden row in the middle that a keep rule must skip.
-    TResultList base = makeList({{1, {}, 5, t1}, {1, {}, 6, t2, true}, {2, {}, 9, t1, true, false},
-                                 {2, {}, 1, t1, false, false}, {3, {}, 4, t1}, {3, {}, 1, t1, true, false},
+    TResultList base = makeList({{1, {}, 5, t1},
+                                 {1, {}, 6, t2, true},
+                                 {2, {}, 9, t1, true, false},
+                                 {2, {}, 1, t1, false, false},
+                                 {3, {}, 4, t1},
+                                 {3, {}, 1, t1, true, false},
                                  {3, {}, 2, t2}});
     struct Case
     {
@@ -78,12 +82,9 @@ TEST(Marking, HiddenRowsKeepTheirMarks)
         std::string expected;
     };
     const Case cases[] = {
-        {int(TAutoMarkItem::All), "1110111"},
-        {int(TAutoMarkItem::None), "0010010"},
-        {int(TAutoMarkItem::Invert), "1010111"},
-        {int(TAutoMarkItem::Older), "1010110"},
-        {int(TAutoMarkItem::Newer), "0110011"},
-        {int(TAutoMarkItem::Smaller), "1010011"},
+        {int(TAutoMarkItem::All), "1110111"},    {int(TAutoMarkItem::None), "0010010"},
+        {int(TAutoMarkItem::Invert), "1010111"}, {int(TAutoMarkItem::Older), "1010110"},
+        {int(TAutoMarkItem::Newer), "0110011"},  {int(TAutoMarkItem::Smaller), "1010011"},
         {int(TAutoMarkItem::Bigger), "0110110"},
     };
     for (const Case &c : cases) {
@@ -111,7 +112,8 @@ TEST(Marking, InvertOfAFullyMarkedGroupUnmarksEveryRow)
 
 TEST(Marking, SpaceTogglesTheSelection)
 {
-    TResultList list = makeList({{1, {}, 1, 0, true}, {1}, {2}, {2, {}, 1, 0, true}, {3, {}, 1, 0, false, false}});
+    TResultList list =
+        makeList({{1, {}, 1, 0, true}, {1}, {2}, {2, {}, 1, 0, true}, {3, {}, 1, 0, false, false}});
     // One marked and one unmarked: both become marked; again: both unmarked.
     EXPECT_TRUE(ToggleSelection(list, {0, 1}));
     EXPECT_EQ(marks(list), "11010");

@@ -6,8 +6,15 @@
 
 TEST(ResultOps, RestripeAlternatesOverShownGroupsOnly)
 {
-    TResultList list = makeList({{1}, {1}, {2, {}, 1, 0, false, false}, {2, {}, 1, 0, false, false},
-                                 {3}, {4}, {4}, {5, {}, 1, 0, false, false}, {6}});
+    TResultList list = makeList({{1},
+                                 {1},
+                                 {2, {}, 1, 0, false, false},
+                                 {2, {}, 1, 0, false, false},
+                                 {3},
+                                 {4},
+                                 {4},
+                                 {5, {}, 1, 0, false, false},
+                                 {6}});
     // Hidden rows keep whatever band they had.
     list[2].colorBand = true;
     list[3].colorBand = false;
@@ -76,8 +83,13 @@ TEST(ResultOps, RecountListCountsShownRowsOnly)
 
 TEST(ResultOps, MarkCounterText)
 {
-    TResultList list = makeList({{1, {}, 1536, 0, true}, {1, {}, 1536}, {2, {}, 1536}, {2, {}, 1536, 0, true},
-                                 {3, {}, 1536}, {3, {}, 1536}, {4, {}, 1536, 0, true, false},
+    TResultList list = makeList({{1, {}, 1536, 0, true},
+                                 {1, {}, 1536},
+                                 {2, {}, 1536},
+                                 {2, {}, 1536, 0, true},
+                                 {3, {}, 1536},
+                                 {3, {}, 1536},
+                                 {4, {}, 1536, 0, true, false},
                                  {4, {}, 1536, 0, false, false}});
     TInfo info;
     QString shown;
@@ -154,8 +166,8 @@ TEST(ResultOps, PruneSingleFileGroups)
 
 TEST(ResultOps, PruneRemovesHiddenSinglesAndRestripesEitherWay)
 {
-    TResultList list = makeList({{1, {}, 1, 0, true}, {2, {}, 1, 0, false, false}, {3}, {3, {}, 1, 0, true},
-                                 {4}, {4}, {5}});
+    TResultList list =
+        makeList({{1, {}, 1, 0, true}, {2, {}, 1, 0, false, false}, {3}, {3, {}, 1, 0, true}, {4}, {4}, {5}});
     TResultList unchanged = list;
     EXPECT_EQ(PruneSingleFileGroups(unchanged, false), 0);
     EXPECT_EQ(unchanged.size(), list.size());
@@ -178,11 +190,8 @@ TEST(ResultOps, RowHeightsFollowTheFontAndTheViewMode)
         int header, text, icon, thumbnail;
     };
     const Case cases[] = {
-        {13, 20, 20, 22, 75},
-        {15, 20, 20, 22, 75},
-        {16, 18, 18, 22, 75},
-        {24, 26, 26, 26, 75},
-        {80, 82, 82, 82, 82},
+        {13, 20, 20, 22, 75}, {15, 20, 20, 22, 75}, {16, 18, 18, 22, 75},
+        {24, 26, 26, 26, 75}, {80, 82, 82, 82, 82},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(RowHeightsFor(c.textHeight, 0).header, c.header) << c.textHeight;

@@ -20,8 +20,7 @@ struct RowSpec
     RowSpec(qint32 group_, QString path_ = {}, qint64 size_ = 100, quint32 time_ = 0, bool checked_ = false,
             bool shown_ = true)
         : group(group_), path(std::move(path_)), size(size_), time(time_), checked(checked_), shown(shown_)
-    {
-    }
+    {}
     qint32 group;
     QString path;
     qint64 size;
@@ -72,6 +71,6 @@ inline std::string bands(const TResultList &list)
 // Packed DOS date-time built by hand, so that the tests do not lean on the code they check.
 constexpr quint32 dosTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {
-    return (quint32(year - 1980) << 25) | (quint32(month) << 21) | (quint32(day) << 16)
-           | (quint32(hour) << 11) | (quint32(minute) << 5) | quint32(second / 2);
+    return (quint32(year - 1980) << 25) | (quint32(month) << 21) | (quint32(day) << 16) |
+           (quint32(hour) << 11) | (quint32(minute) << 5) | quint32(second / 2);
 }

@@ -4,8 +4,8 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
-#include <random>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -30,8 +30,12 @@ std::vector<qint32> groupsOf(const TResultList &list)
 TEST(ResultSort, SizeReordersInsideGroupsByFullSixtyFourBitValue)
 {
     // 4 GiB + 1 has the low 32 bits of 1 and must still sort above 2 bytes.
-    TResultList list = makeList({{3, "/a/3a", 2}, {3, "/a/3b", (4LL << 30) + 1}, {3, "/a/3c", 5LL << 30},
-                                 {1, "/a/1a", 10}, {1, "/a/1b", 30}, {1, "/a/1c", 20}});
+    TResultList list = makeList({{3, "/a/3a", 2},
+                                 {3, "/a/3b", (4LL << 30) + 1},
+                                 {3, "/a/3c", 5LL << 30},
+                                 {1, "/a/1a", 10},
+                                 {1, "/a/1b", 30},
+                                 {1, "/a/1c", 20}});
     SortResultList(list, TResultColumn::Size, Qt::DescendingOrder);
     EXPECT_EQ(pathsOf(list), QStringList({"/a/3c", "/a/3b", "/a/3a", "/a/1b", "/a/1c", "/a/1a"}));
     SortResultList(list, TResultColumn::Size, Qt::AscendingOrder);
@@ -40,8 +44,8 @@ TEST(ResultSort, SizeReordersInsideGroupsByFullSixtyFourBitValue)
 
 TEST(ResultSort, GroupIdMovesWholeGroupsAndKeepsTheirInsideOrder)
 {
-    TResultList list = makeList({{1, "/g1/b"}, {1, "/g1/a"}, {2, "/g2/z"}, {2, "/g2/y"}, {2, "/g2/x"}, {3, "/g3/c"},
-                                 {3, "/g3/d"}});
+    TResultList list = makeList(
+        {{1, "/g1/b"}, {1, "/g1/a"}, {2, "/g2/z"}, {2, "/g2/y"}, {2, "/g2/x"}, {3, "/g3/c"}, {3, "/g3/d"}});
     SortResultList(list, TResultColumn::GroupId, Qt::DescendingOrder);
     EXPECT_EQ(pathsOf(list), QStringList({"/g3/c", "/g3/d", "/g2/z", "/g2/y", "/g2/x", "/g1/b", "/g1/a"}));
     SortResultList(list, TResultColumn::GroupId, Qt::AscendingOrder);
@@ -50,34 +54,41 @@ TEST(ResultSort, GroupIdMovesWholeGroupsAndKeepsTheirInsideOrder)
 
 TEST(ResultSort, NameAndFolderIgnoreCaseAndKeepEqualRowsInOrder)
 {
-    TResultList list = makeList({{5, "/q/B/readme.TXT"}, {5, "/p/README.txt"}, {5, "/r/a/alpha"},
-                                 {5, "/s/Readme.txt"}, {9, "/z/zeta"}, {9, "/y/Zeta"}});
+    TResultList list = makeList({{5, "/q/B/readme.TXT"},
+                                 {5, "/p/README.txt"},
+                                 {5, "/r/a/alpha"},
+                                 {5, "/s/Readme.txt"},
+                                 {9, "/z/zeta"},
+                                 {9, "/y/Zeta"}});
     SortResultList(list, TResultColumn::Name, Qt::AscendingOrder);
-    EXPECT_EQ(pathsOf(list),
-              QStringList({"/r/a/alpha", "/q/B/readme.TXT", "/p/README.txt", "/s/Readme.txt", "/z/zeta", "/y/Zeta"}));
+    EXPECT_EQ(pathsOf(list), QStringList({"/r/a/alpha", "/q/B/readme.TXT", "/p/README.txt", "/s/Readme.txt",
+                                          "/z/zeta", "/y/Zeta"}));
     SortResultList(list, TResultColumn::Name, Qt::DescendingOrder);
-    EXPECT_EQ(pathsOf(list),
-              QStringList({"/q/B/readme.TXT", "/p/README.txt", "/s/Readme.txt", "/r/a/alpha", "/z/zeta", "/y/Zeta"}));
+    EXPECT_EQ(pathsOf(list), QStringList({"/q/B/readme.TXT", "/p/README.txt", "/s/Readme.txt", "/r/a/alpha",
+                                          "/z/zeta", "/y/Zeta"}));
 
     SortResultList(list, TResultColumn::Folder, Qt::AscendingOrder);
-    EXPECT_EQ(pathsOf(list),
-              QStringList({"/p/README.txt", "/q/B/readme.TXT", "/r/a/alpha", "/s/Readme.txt", "/y/Zeta", "/z/zeta"}));
+    EXPECT_EQ(pathsOf(list), QStringList({"/p/README.txt", "/q/B/readme.TXT", "/r/a/alpha", "/s/Readme.txt",
+                                          "/y/Zeta", "/z/zeta"}));
     SortResultList(list, TResultColumn::Folder, Qt::DescendingOrder);
-    EXPECT_EQ(pathsOf(list),
-              QStringList({"/s/Readme.txt", "/r/a/alpha", "/q/B/readme.TXT", "/p/README.txt", "/z/zeta", "/y/Zeta"}));
+    EXPECT_EQ(pathsOf(list), QStringList({"/s/Readme.txt", "/r/a/alpha", "/q/B/readme.TXT", "/p/README.txt",
+                                          "/z/zeta", "/y/Zeta"}));
 }
 
 TEST(ResultSort, DateOrdersLikeTheTimesAcrossTheTopBit)
 {
-    TResultList list = makeList({{1, "/d/2050", 1, dosTime(2050, 1, 1)}, {1, "/d/1985", 1, dosTime(1985, 5, 5)},
-                                 {1, "/d/2020", 1, dosTime(2020, 2, 2, 12)}, {1, "/d/2020am", 1, dosTime(2020, 2, 2, 11)}});
+    TResultList list = makeList({{1, "/d/2050", 1, dosTime(2050, 1, 1)},
+                                 {1, "/d/1985", 1, dosTime(1985, 5, 5)},
+                                 {1, "/d/2020", 1, dosTime(2020, 2, 2, 12)},
+                                 {1, "/d/2020am", 1, dosTime(2020, 2, 2, 11)}});
     SortResultList(list, TResultColumn::DateModified, Qt::AscendingOrder);
     EXPECT_EQ(pathsOf(list), QStringList({"/d/1985", "/d/2020am", "/d/2020", "/d/2050"}));
 }
 
 TEST(ResultSort, HiddenRowsAreSortedToo)
 {
-    TResultList list = makeList({{1, "/a", 1}, {1, "/b", 2}, {2, "/c", 1, 0, false, false}, {2, "/d", 2, 0, false, false}});
+    TResultList list =
+        makeList({{1, "/a", 1}, {1, "/b", 2}, {2, "/c", 1, 0, false, false}, {2, "/d", 2, 0, false, false}});
     SortResultList(list, TResultColumn::Size, Qt::DescendingOrder);
     EXPECT_EQ(pathsOf(list), QStringList({"/b", "/a", "/d", "/c"}));
     EXPECT_FALSE(list[2].shown);
@@ -85,7 +96,8 @@ TEST(ResultSort, HiddenRowsAreSortedToo)
 
 TEST(ResultSort, CompareRowsByColumn)
 {
-    const TResultList r = makeList({{1, "/x/b", 10, 5}, {1, "/y/A", 20, 3}, {2, "/a/a", 1, 1}, {1, "/z/c", -1, 9}});
+    const TResultList r =
+        makeList({{1, "/x/b", 10, 5}, {1, "/y/A", 20, 3}, {2, "/a/a", 1, 1}, {1, "/z/c", -1, 9}});
     struct Case
     {
         std::size_t a, b;
@@ -130,7 +142,11 @@ TEST(ResultSort, LargeGroupsMatchAStableReferenceSort)
                     // equal rows apart.
                     const char c = char('a' + rng.bounded(5));
                     const QString name = rng.bounded(2) ? QString(QChar(c)) : QString(QChar(c)).toUpper();
-                    row.path = QStringLiteral("/%1%2/%3.%4").arg(name).arg(rng.bounded(3)).arg(name).arg(list.size());
+                    row.path = QStringLiteral("/%1%2/%3.%4")
+                                   .arg(name)
+                                   .arg(rng.bounded(3))
+                                   .arg(name)
+                                   .arg(list.size());
                     row.size = qint64(rng.bounded(4)) << 31;
                     row.time = dosTime(1990 + int(rng.bounded(80)), 1, 1);
                     list.push_back(row);

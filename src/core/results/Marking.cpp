@@ -7,8 +7,7 @@
 
 namespace {
 
-template <typename Better>
-void keepOne(TResultList &list, Better better)
+template <typename Better> void keepOne(TResultList &list, Better better)
 {
     TNodeDataResult *candidate = nullptr;
     for (TNodeDataResult &row : list) {
@@ -26,8 +25,7 @@ void keepOne(TResultList &list, Better better)
         candidate->checked = false;
 }
 
-template <typename Fn>
-void forShown(TResultList &list, Fn fn)
+template <typename Fn> void forShown(TResultList &list, Fn fn)
 {
     for (TNodeDataResult &row : list) {
         if (row.shown)

@@ -92,10 +92,10 @@ bool checkEnable(const TResultList &list)
 
 QString MarkCounterText(const TInfo &info)
 {
-    return QString::number(info.markedFiles) + QStringLiteral(" [") + SizeToText(info.markedSize)
-           + QStringLiteral("] marked  |  ") + QString::number(info.listedFiles) + QStringLiteral(" [")
-           + SizeToText(info.listedSize) + QStringLiteral("] ") + QString::number(info.groupsShown)
-           + QStringLiteral(" groups");
+    return QString::number(info.markedFiles) + QStringLiteral(" [") + SizeToText(info.markedSize) +
+           QStringLiteral("] marked  |  ") + QString::number(info.listedFiles) + QStringLiteral(" [") +
+           SizeToText(info.listedSize) + QStringLiteral("] ") + QString::number(info.groupsShown) +
+           QStringLiteral(" groups");
 }
 
 TRowHeights RowHeightsFor(int textHeight, int viewMode)

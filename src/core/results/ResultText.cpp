@@ -32,11 +32,9 @@ QString withoutTimeZone(const QString &format)
 } // namespace
 
 TDosDateFormatter::TDosDateFormatter(const QLocale &locale)
-    : m_locale(locale),
-      m_dateFormat(locale.dateFormat(QLocale::ShortFormat)),
+    : m_locale(locale), m_dateFormat(locale.dateFormat(QLocale::ShortFormat)),
       m_timeFormat(withoutTimeZone(locale.timeFormat(QLocale::LongFormat)))
-{
-}
+{}
 
 QString TDosDateFormatter::text(quint32 packed) const
 {
