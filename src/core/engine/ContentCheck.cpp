@@ -104,10 +104,7 @@ bool TMCmpThreads::Compare()
     qint64 remaining = f1.size();
     const qint64 total = f2.size();
     const int slotsMax = m_check.slotCount();
-    const qint64 roundBlocks = qMin<qint64>(slotsMax, (remaining + BlockSize - 1) / BlockSize);
-    std::unique_ptr<char[]> buf1(new char[size_t(qMax<qint64>(1, roundBlocks) * BlockSize)]);
-    std::unique_ptr<char[]> buf2(new char[size_t(qMax<qint64>(1, roundBlocks) * BlockSize)]);
-    std::vector<char> slotEqual(size_t(qMax<qint64>(1, roundBlocks)), 1);
+    std::vector<char> slotEqual(size_t(slotsMax), 1);
     TMCmpThread &workers = m_check.blockWorkers();
     bool equal = true;
     bool interrupted = false;
@@ -130,12 +127,14 @@ bool TMCmpThreads::Compare()
         const qint64 roundOffset = offset;
         const qint64 roundLeft = remaining;
         workers.runRound(slots, [&](int slot) {
+            // Each worker thread compares one block at a time in its own pair of buffers, so a round
+            // of N blocks needs only as many buffers as there are threads.
+            thread_local std::unique_ptr<char[]> a(new char[BlockSize]);
+            thread_local std::unique_ptr<char[]> b(new char[BlockSize]);
             const qint64 off = roundOffset + qint64(slot) * BlockSize;
             const qint64 len = qMin(BlockSize, roundLeft - qint64(slot) * BlockSize);
-            char *a = buf1.get() + qint64(slot) * BlockSize;
-            char *b = buf2.get() + qint64(slot) * BlockSize;
-            slotEqual[size_t(slot)] = f1.readAt(a, len, off) && f2.readAt(b, len, off)
-                && std::memcmp(a, b, size_t(len)) == 0;
+            slotEqual[size_t(slot)] = f1.readAt(a.get(), len, off) && f2.readAt(b.get(), len, off)
+                && std::memcmp(a.get(), b.get(), size_t(len)) == 0;
         });
         for (int s = 0; s < slots; ++s)
             equal = equal && slotEqual[size_t(s)];
@@ -341,18 +340,7 @@ bool TContentCheck::run()
     Buffers ownBuffers;
     qint32 nextGroupId = 1;
     std::size_t emitted = 0;
-    while (emitted < groupCount && !isCancelled()) {
-        observer.processMessages();
-        if (workers.empty()) {
-            // No worker could be started: prove the groups here, one at a time.
-            const std::size_t i = next.fetch_add(1);
-            if (i < groupCount)
-                proveGroup(i, ownBuffers);
-        } else {
-            std::unique_lock lock(m_readyMutex);
-            m_ready.wait_for(lock, std::chrono::milliseconds(20),
-                             [&] { return groups[emitted].done.load() || isCancelled(); });
-        }
+    auto emitProven = [&] {
         while (emitted < groupCount && groups[emitted].done.load()) {
             for (auto &cls : groups[emitted].classes) {
                 const qint32 id = nextGroupId++;
@@ -370,9 +358,26 @@ bool TContentCheck::run()
             ++emitted;
             observer.overallProgress(percentOf(qint64(emitted), qint64(groupCount)));
         }
+    };
+    while (emitted < groupCount && !isCancelled()) {
+        observer.processMessages();
+        if (workers.empty()) {
+            // No worker could be started: prove the groups here, one at a time.
+            const std::size_t i = next.fetch_add(1);
+            if (i < groupCount)
+                proveGroup(i, ownBuffers);
+        } else {
+            std::unique_lock lock(m_readyMutex);
+            m_ready.wait_for(lock, std::chrono::milliseconds(20),
+                             [&] { return groups[emitted].done.load() || isCancelled(); });
+        }
+        emitProven();
     }
     for (std::thread &t : workers)
         t.join();
+    // Groups proven before an abort keep their rows, as if each had been written the moment it was
+    // proven; the abort may otherwise come between a group's proof and this thread's next look.
+    emitProven();
     m_groups = nullptr;
     t_ownerThread = wasOwner;
     if (isCancelled())

@@ -39,8 +39,9 @@ private:
     bool m_stop = false;
 };
 
-// Proves one pair of large files equal in rounds of `CthreadCount` blocks of 50000 bytes, so the
-// memory in use never exceeds 2 x 50000 x CthreadCount bytes.
+// Proves one pair of large files equal in rounds of `CthreadCount` blocks of 50000 bytes. The blocks
+// of a round are compared by the few threads of TMCmpThread, each with one pair of block buffers, so
+// the memory in use stays far below 2 x 50000 x CthreadCount bytes.
 class TMCmpThreads
 {
 public:
