@@ -28,8 +28,7 @@ bool ConfirmRemoveMarked(TKApplicationOption &option, TAsker &asker)
     return asker.AskWithAlwaysAnswer(QStringLiteral("Are you sure to remove marked item ?"),
                                      QStringLiteral("Confirmation"), QStringLiteral("Always answer Yes"),
                                      TAnswer::Yes, &option.isConfRemItem, {TAnswer::Yes, TAnswer::No},
-                                     TDialogType::Confirmation)
-           == TAnswer::Yes;
+                                     TDialogType::Confirmation) == TAnswer::Yes;
 }
 
 TFileOpResult remFromList_Proc(TFileOpContext &ctx)
@@ -121,8 +120,8 @@ TFileOpResult copyMove_Process(TFileOpContext &ctx, TCopyMoveKind kind, const QS
 
         QString destination = destinationFolder + FileNamePart(source).toString();
         auto fail = [&] {
-            result.errors << (move ? QStringLiteral("Can't move ") : QStringLiteral("Can't copy ")) + source
-                                 + QStringLiteral("\r to ") + destination;
+            result.errors << (move ? QStringLiteral("Can't move ") : QStringLiteral("Can't copy ")) + source +
+                                 QStringLiteral("\r to ") + destination;
         };
 
         const TPresence presence = FileOps::presenceOf(source);

@@ -19,8 +19,8 @@ TCounterTexts CounterLabelTexts(const TInfo &info, const TKCounter *lifetime)
     TCounterTexts t;
     t.deletedInfLbl = countAndSize(info.DeletedFile, info.DeletedSpace);
     t.movedInfLbl = countAndSize(info.MovedFile, info.MovedSpace);
-    t.totalInfLbl = countAndSize(info.totalFiles, info.totalSize) + QStringLiteral(" in ")
-                    + QString::number(info.totalGroups) + QStringLiteral(" groups");
+    t.totalInfLbl = countAndSize(info.totalFiles, info.totalSize) + QStringLiteral(" in ") +
+                    QString::number(info.totalGroups) + QStringLiteral(" groups");
     t.deletedInfAllLbl = countAndSize(all.AllSessionDeleted, all.AllSessionDeletedFz);
     t.movedInfAllLbl = countAndSize(all.AllSessionMoved, all.AllSessionMovedFz);
     return t;

@@ -13,7 +13,8 @@ namespace {
 const QString confirmationCaption = QStringLiteral("Confirmation");
 const QString alwaysYes = QStringLiteral("Always answer Yes");
 
-const TButtons fiveButtons = {TAnswer::Yes, TAnswer::No, TAnswer::Cancel, TAnswer::NoToAll, TAnswer::YesToAll};
+const TButtons fiveButtons = {TAnswer::Yes, TAnswer::No, TAnswer::Cancel, TAnswer::NoToAll,
+                              TAnswer::YesToAll};
 const TButtons yesNo = {TAnswer::Yes, TAnswer::No};
 
 bool isGone(const QString &path)
@@ -38,10 +39,9 @@ struct RunEnd
 
 bool ConfirmDeleteMarked(TKApplicationOption &option, TAsker &asker)
 {
-    return asker.AskWithAlwaysAnswer(QStringLiteral("Are you sure to delete marked item ?"), confirmationCaption,
-                                     alwaysYes, TAnswer::Yes, &option.isConfDelFile, yesNo,
-                                     TDialogType::Confirmation)
-           == TAnswer::Yes;
+    return asker.AskWithAlwaysAnswer(QStringLiteral("Are you sure to delete marked item ?"),
+                                     confirmationCaption, alwaysYes, TAnswer::Yes, &option.isConfDelFile,
+                                     yesNo, TDialogType::Confirmation) == TAnswer::Yes;
 }
 
 bool DeleteFileWithMethod(const QString &path, int method, const TFileSystemHooks &fs)
@@ -108,8 +108,9 @@ TFileOpResult DeleteFileFromCheckLB(TFileOpContext &ctx)
                 if (ctx.showRow)
                     ctx.showRow(i);
                 networkAnswer = ctx.asker.AskWithAlwaysAnswer(
-                    QStringLiteral("File on network can't be deleted to recycle bin,Do you want to delete file "
-                                   "permanently ?"),
+                    QStringLiteral(
+                        "File on network can't be deleted to recycle bin,Do you want to delete file "
+                        "permanently ?"),
                     confirmationCaption, alwaysYes, TAnswer::Yes, &opt.isConfDelNetwork, fiveButtons,
                     TDialogType::Confirmation);
             }
@@ -127,7 +128,9 @@ TFileOpResult DeleteFileFromCheckLB(TFileOpContext &ctx)
         const std::size_t current = i;
         i = nextShown(list, i + 1);
 
-        const qint64 currentSize = GetFileSize64(path);
+        // A name the codec cannot carry back would be measured on a different file.
+        const bool faithful = FileOps::isFaithfulPath(path);
+        const qint64 currentSize = faithful ? GetFileSize64(path) : -1;
         bool goAhead = true;
         if (currentSize >= 0 && currentSize != list[current].size) {
             const TAnswer a = ctx.asker.AskWithAlwaysAnswer(
@@ -140,7 +143,7 @@ TFileOpResult DeleteFileFromCheckLB(TFileOpContext &ctx)
                     cancelFlag.store(true, std::memory_order_relaxed);
             }
         }
-        const Platform::FileInfo now = Platform::statPath(path);
+        const Platform::FileInfo now = faithful ? Platform::statPath(path) : Platform::FileInfo();
         const qint64 currentDate = now.exists ? qint64(now.dosTime) : -1;
         if (goAhead && currentSize >= 0 && currentDate != qint64(list[current].time)) {
             if (ctx.showRow)
@@ -177,8 +180,8 @@ TFileOpResult DeleteFileFromCheckLB(TFileOpContext &ctx)
                 result.changed = true;
                 ++result.done;
                 if (opt.logOnDeleteFile)
-                    ctx.log.Add(QStringLiteral("Delete ") + path
-                                + (method == 0 ? QStringLiteral(" to recycle bin") : QString()));
+                    ctx.log.Add(QStringLiteral("Delete ") + path +
+                                (method == 0 ? QStringLiteral(" to recycle bin") : QString()));
                 gone[current] = 1;
             } else {
                 result.errors << QStringLiteral("Can't delete ") + path;

@@ -72,7 +72,8 @@ GroupRest restOfGroup(const TResultList &list, std::size_t index, bool markedOnl
 
 } // namespace FileOpRun
 
-TGroupGuard::TGroupGuard(TFileOpContext &ctx, QString question) : m_ctx(ctx), m_question(std::move(question)) {}
+TGroupGuard::TGroupGuard(TFileOpContext &ctx, QString question) : m_ctx(ctx), m_question(std::move(question))
+{}
 
 void TGroupGuard::enterGroup(qint32 groupId)
 {

@@ -37,7 +37,7 @@ struct TFileOpResult
     bool cancelled = false; // ended by Cancel or by cancelFlag
     qint32 total = 0;       // rows the progress counts against
     qint32 processed = 0;
-    qint32 done = 0;        // files deleted, copied or moved; rows removed
+    qint32 done = 0; // files deleted, copied or moved; rows removed
 };
 
 namespace FileOpRun {

@@ -144,8 +144,8 @@ bool copyNative(const QByteArray &source, const QByteArray &destination, bool re
             fs.afterCopy(out);
         // A source that changed while it was read, or a copy that came out short, is no copy.
         struct stat after, written;
-        ok = ::fstat(in, &after) == 0 && ::fstat(out, &written) == 0 && after.st_size == copied
-             && written.st_size == copied;
+        ok = ::fstat(in, &after) == 0 && ::fstat(out, &written) == 0 && after.st_size == copied &&
+             written.st_size == copied;
     }
     if (ok && durable)
         ok = ::fsync(out) == 0;
@@ -190,15 +190,16 @@ bool sameFile(const QString &a, const QString &b)
 {
     QByteArray na, nb;
     struct stat sa, sb;
-    return nativeOf(a, na) && nativeOf(b, nb) && ::lstat(na.constData(), &sa) == 0
-           && ::lstat(nb.constData(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return nativeOf(a, na) && nativeOf(b, nb) && ::lstat(na.constData(), &sa) == 0 &&
+           ::lstat(nb.constData(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool sameFolder(const QString &a, const QString &b)
 {
     QByteArray na, nb;
     struct stat sa, sb;
-    if (nativeOf(a, na) && nativeOf(b, nb) && ::stat(na.constData(), &sa) == 0 && ::stat(nb.constData(), &sb) == 0)
+    if (nativeOf(a, na) && nativeOf(b, nb) && ::stat(na.constData(), &sa) == 0 &&
+        ::stat(nb.constData(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     auto trimmed = [](QString s) {
         while (s.size() > 1 && s.endsWith(QLatin1Char('/')))
@@ -212,8 +213,8 @@ bool isIntactCopy(const QString &path, qint64 size, const QString &other)
 {
     QByteArray native;
     struct stat st;
-    if (!nativeOf(path, native) || ::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode)
-        || qint64(st.st_size) != size)
+    if (!nativeOf(path, native) || ::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        qint64(st.st_size) != size)
         return false;
     // A second name of the very file about to go is no copy of it: a bind mount or a row listed
     // twice would vanish with it.

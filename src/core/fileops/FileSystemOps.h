@@ -8,8 +8,8 @@
 // PathCodec; a path that the codec cannot carry back to the same bytes is never acted on.
 
 enum class TPresence {
-    Absent,  // nothing of that name (the name or one of its folders is missing)
-    File,    // an entry that is not a folder (links are not followed)
+    Absent, // nothing of that name (the name or one of its folders is missing)
+    File,   // an entry that is not a folder (links are not followed)
     Folder,
     Unknown, // cannot tell: no permission, I/O error, or a path that would reach a different name
 };
@@ -58,6 +58,7 @@ bool copyFile(const QString &source, const QString &destination, bool replace, b
 // Moves a file by renaming it; across file systems it copies (as copyFile, durable), and removes
 // the source only once the copy is in place. A failed step leaves the source where it was.
 // Destination rules as for copyFile.
-bool moveFile(const QString &source, const QString &destination, bool replace, const TFileSystemHooks &fs = {});
+bool moveFile(const QString &source, const QString &destination, bool replace,
+              const TFileSystemHooks &fs = {});
 
 } // namespace FileOps

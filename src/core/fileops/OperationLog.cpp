@@ -12,8 +12,7 @@
 
 TformLog::TformLog(const TKApplicationOption *option)
     : m_option(option), m_clock([] { return QDateTime::currentDateTime(); })
-{
-}
+{}
 
 const TKApplicationOption &TformLog::options() const
 {
@@ -63,9 +62,8 @@ bool TformLog::ExportToTxt(const QString &fileName) const
 {
     // QSaveFile names the file through Qt's own encoding; a name it cannot carry would reach a
     // different file.
-    if (fileName.isEmpty() || PathCodec::hasEscapedBytes(fileName)
-        || QFile::decodeName(QFile::encodeName(fileName)) != fileName
-        || QFileInfo(fileName).isDir())
+    if (fileName.isEmpty() || PathCodec::hasEscapedBytes(fileName) ||
+        QFile::decodeName(QFile::encodeName(fileName)) != fileName || QFileInfo(fileName).isDir())
         return false;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
