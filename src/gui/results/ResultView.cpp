@@ -2,6 +2,7 @@
 
 #include "foundation/ApplicationOption.h"
 #include "results/ResultModel.h"
+#include "results/ResultOps.h"
 #include "widgets/FontConvert.h"
 
 #include <QContextMenuEvent>
@@ -148,24 +149,22 @@ void TResultTreeView::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
 }
 
-int RowHeightFor(int textHeight, int viewMode)
+void TResultTreeView::focusInEvent(QFocusEvent *event)
 {
-    int h = textHeight + 2;
-    if (h < 18)
-        h = 20;
-    if (viewMode == 1)
-        h = std::max(h, 22);
-    else if (viewMode == 2)
-        h = std::max(h, 75);
-    return h;
+    // Qt makes the first row current when the list gets the focus without one; here no row is
+    // focused until the user or a command picks one ("Find next" then starts at the first row
+    // itself).
+    const bool hadCurrent = currentIndex().isValid();
+    QTreeView::focusInEvent(event);
+    if (!hadCurrent && currentIndex().isValid() && selectionModel())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 void ApplyRowHeight(TResultTreeView *tree, int viewMode, const QFont &font)
 {
-    const int textHeight = QFontMetrics(font).height();
-    const int plain = RowHeightFor(textHeight, 0);
-    tree->resultHeader()->setHeightHint(plain);
-    tree->resultDelegate()->setRowHeight(RowHeightFor(textHeight, viewMode));
+    const TRowHeights heights = RowHeightsFor(QFontMetrics(font).height(), viewMode);
+    tree->resultHeader()->setHeightHint(heights.header);
+    tree->resultDelegate()->setRowHeight(heights.row);
     // Uniform row heights are measured once per layout.
     tree->doItemsLayout();
 }

@@ -75,6 +75,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     bool onCheckIndicator(const QModelIndex &index, const QPoint &pos) const;
@@ -83,11 +84,7 @@ private:
     TResultDelegate *m_delegate;
 };
 
-// Row height for a text height (of "W" in the list's font) and a view mode: text height + 2, but
-// 20 when that is below 18; then at least 22 for icons (1) and 75 for thumbnails (2).
-int RowHeightFor(int textHeight, int viewMode);
-
-// The row-height rule applied to the list and its header.
+// The row-height rule applied to the list and its header, for the height of "W" in `font`.
 void ApplyRowHeight(TResultTreeView *tree, int viewMode, const QFont &font);
 
 // Selection colour, font and row height of the list from the options.

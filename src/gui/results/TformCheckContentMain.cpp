@@ -584,6 +584,7 @@ void TformCheckContentMain::markFolderActExecute()
         return;
     }
     m_formFolderMark->setFolderLines(SelectedFolderLines(m_list, selection));
+    m_formFolderMark->setResult(QDialog::Rejected);
     if (m_runDialog(*m_formFolderMark) != QDialog::Accepted)
         return;
     MarkSameFolder(m_list, m_formFolderMark->options());
@@ -596,6 +597,7 @@ void TformCheckContentMain::markFolderActExecute()
 void TformCheckContentMain::searchFormActExecute()
 {
     m_formSearch->prepareToShow();
+    m_formSearch->setResult(QDialog::Rejected);
     if (m_runDialog(*m_formSearch) == QDialog::Accepted)
         searchStringActExecute();
 }
