@@ -1,6 +1,7 @@
 #include "fileops/CopyMove.h"
 
 #include "FileOpsFixture.h"
+#include "foundation/Helpers.h"
 
 #include <QFileInfo>
 #include <cerrno>
@@ -338,6 +339,24 @@ TEST(CopyMove, MissingSourceIsLoggedAndDropped)
         EXPECT_EQ(h.log.lines(), QStringList({a + " not found"}));
         EXPECT_EQ(h.paths(), QStringList({b, c}));
         EXPECT_TRUE(QDir(dest).isEmpty());
+    }
+}
+
+TEST(CopyMove, EmptyOrRelativeDestinationIsNeverUsed)
+{
+    for (const QString &folder : {QString(), QStringLiteral(".")}) {
+        FileOpsHarness h;
+        const QString a = h.add(1, "a", "x", true);
+        h.add(1, "b", "x", false);
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(h.dir.path());
+        const TFileOpResult r =
+            copyMove_Process(h.ctx, TCopyMoveKind::Copy, folder, TCollisionMode::AutoResolve);
+        QDir::setCurrent(cwd);
+        const QString target = AddTrailingBackslash(folder) + "a";
+        EXPECT_EQ(r.errors, QStringList({cantCopy(a, target)}));
+        EXPECT_EQ(QDir(h.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList({"a", "b"}));
     }
 }
 

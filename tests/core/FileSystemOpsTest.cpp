@@ -57,6 +57,7 @@ TEST(FileSystemOps, Presence)
         {dir.file("missing"), TPresence::Absent},
         {dir.file("f/below"), TPresence::Absent}, // a file where a folder was
         {dir.file("x") + QChar(0xD800), TPresence::Unknown},
+        {"f", TPresence::Unknown}, // relative: never resolved against the working folder
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.expected, FileOps::presenceOf(c.path)) << c.path.toStdString();

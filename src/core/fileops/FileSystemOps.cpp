@@ -42,9 +42,10 @@ namespace FileOps {
 
 namespace {
 
+// Only absolute names are acted on: a relative one would depend on the process's working folder.
 bool nativeOf(const QString &path, QByteArray &native)
 {
-    if (!isFaithfulPath(path))
+    if (!isFaithfulPath(path) || !path.startsWith(QLatin1Char('/')))
         return false;
     native = PathCodec::encode(path);
     return true;

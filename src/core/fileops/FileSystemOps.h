@@ -5,13 +5,15 @@
 #include <functional>
 
 // The file-system steps of deleting, copying and moving marked files. Every path goes through
-// PathCodec; a path that the codec cannot carry back to the same bytes is never acted on.
+// PathCodec; a path that the codec cannot carry back to the same bytes, or that is not absolute, is
+// never acted on.
 
 enum class TPresence {
     Absent, // nothing of that name (the name or one of its folders is missing)
     File,   // an entry that is not a folder (links are not followed)
     Folder,
-    Unknown, // cannot tell: no permission, I/O error, or a path that would reach a different name
+    Unknown, // cannot tell: no permission, I/O error, a relative path, or one that would reach a
+             // different name
 };
 
 // The calls a test replaces to reach failures that a real temp folder cannot produce (a rename
