@@ -385,6 +385,7 @@ int SearchCommand::run(const QStringList &args)
             ctx.exclusions.push_back(e);
         }
     }
+    cancelFlag.store(false);
     const bool completed = RunSearchHeadless(ctx, results);
     try {
         printGroups(results, format, m_out);

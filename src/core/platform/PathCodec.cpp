@@ -57,6 +57,13 @@ QString decode(const char *bytes, qsizetype length)
     }
     if (ascii)
         return QString::fromLatin1(bytes, length);
+    // Qt's decoder replaces every invalid sequence with U+FFFD; without one in the result the
+    // bytes were valid UTF-8 and the fast answer is the exact one.
+    {
+        QString fast = QString::fromUtf8(bytes, length);
+        if (!fast.contains(QChar(0xFFFD)))
+            return fast;
+    }
 
     QString out;
     out.reserve(length);
@@ -82,10 +89,19 @@ QString decode(const char *bytes, qsizetype length)
 
 QByteArray encode(const QString &path)
 {
-    QByteArray out;
-    out.reserve(path.size() * 3);
     const qsizetype n = path.size();
     const QChar *s = path.constData();
+    bool plain = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i].isSurrogate()) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return path.toUtf8();
+    QByteArray out;
+    out.reserve(n * 3);
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = s[i].unicode();
         char32_t cp = u;
