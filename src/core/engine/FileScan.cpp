@@ -61,7 +61,9 @@ struct TSearchThread::State
 
     explicit State(TzFileScanW &o) : owner(o) {}
 
-    bool excluded(const QString &folderPart, const QString &name) const;
+    // Indices of the exclusion entries that cover a folder; worked out once per folder.
+    std::vector<size_t> exclusionsFor(const QString &folderPart) const;
+    bool excluded(const std::vector<size_t> &applying, const QString &name) const;
     bool passes(const QString &name, const Platform::FileInfo &info) const;
     void scanFolder(const QString &folder);
     void report(const QString &folder);
@@ -105,17 +107,23 @@ void TSearchThread::State::report(const QString &folder)
     }
 }
 
-bool TSearchThread::State::excluded(const QString &folderPart, const QString &name) const
+std::vector<size_t> TSearchThread::State::exclusionsFor(const QString &folderPart) const
 {
+    std::vector<size_t> out;
     for (size_t i = 0; i < exclusionFolders.size(); ++i) {
         const QString &g = exclusionFolders[i];
-        const TNodeDataSearch &e = owner.exclusions[i];
         // Equal, or (with subfolders) strictly below: with g ending in a separator both reduce to
         // a prefix test. Case matters.
-        const bool applies = e.withSubfolders ? folderPart.startsWith(g) : folderPart == g;
-        if (!applies)
-            continue;
-        if (e.allTypes || exclusionMasks[i].contains(TzFileScanW::TypeKey(name)))
+        if (owner.exclusions[i].withSubfolders ? folderPart.startsWith(g) : folderPart == g)
+            out.push_back(i);
+    }
+    return out;
+}
+
+bool TSearchThread::State::excluded(const std::vector<size_t> &applying, const QString &name) const
+{
+    for (size_t i : applying) {
+        if (owner.exclusions[i].allTypes || exclusionMasks[i].contains(TzFileScanW::TypeKey(name)))
             return true;
     }
     return false;
@@ -176,6 +184,7 @@ void TSearchThread::State::scanFolder(const QString &folder)
 
     const TSearchCriteria &c = owner.m_criteria;
     const QString *shared = nullptr;
+    const std::vector<size_t> applying = exclusionsFor(folder);
     for (const Item &item : items) {
         if (isCancelled())
             return;
@@ -194,7 +203,7 @@ void TSearchThread::State::scanFolder(const QString &folder)
         // Links, devices, FIFOs and sockets are never read.
         if (!info.isRegular)
             continue;
-        if (!exclusionFolders.empty() && excluded(folder, item.name))
+        if (!applying.empty() && excluded(applying, item.name))
             continue;
         if (!passes(item.name, info))
             continue;
