@@ -35,7 +35,10 @@ protected:
             << folder.toStdString() << " has " << model.rowCount(model.indexForPath(folder));
     }
 
-    Qt::CheckState state(const QString &rel) const { return model.checkStateOf(rel.isEmpty() ? root : p(rel)); }
+    Qt::CheckState state(const QString &rel) const
+    {
+        return model.checkStateOf(rel.isEmpty() ? root : p(rel));
+    }
 
     TestDir dir;
     QString root;

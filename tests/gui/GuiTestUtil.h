@@ -56,11 +56,13 @@ private:
 };
 
 // Runs an action on every widget of type T when it is shown.
-template <typename T>
-class OnShow : public QObject
+template <typename T> class OnShow : public QObject
 {
 public:
-    explicit OnShow(std::function<void(T *)> action) : m_action(std::move(action)) { qApp->installEventFilter(this); }
+    explicit OnShow(std::function<void(T *)> action) : m_action(std::move(action))
+    {
+        qApp->installEventFilter(this);
+    }
     ~OnShow() override { qApp->removeEventFilter(this); }
     int count() const { return m_count; }
 

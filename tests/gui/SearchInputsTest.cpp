@@ -27,19 +27,18 @@ TEST_P(AddTypeTextTest, AppliesTheTypedText)
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, AddTypeTextTest,
-    testing::Values(
-        AddCase{"SplitsAndTrimsMasks", {}, "*.JPG; *.PNG", {"*.JPG", "*.PNG"}},
-        AddCase{"TrailingSeparatorAddsNothingMore", {}, "*.JPG;", {"*.JPG"}},
-        AddCase{"StopsAtTheFirstEmptyPiece", {}, "*.A;;*.B", {"*.A"}},
-        AddCase{"BlankPieceCountsAsEmpty", {}, "*.A; ;*.B", {"*.A"}},
-        AddCase{"SkipsEntriesAlreadyListed", {"*.JPG"}, "*.JPG;*.GIF", {"*.JPG", "*.GIF"}},
-        AddCase{"SameMaskTwiceInOneText", {}, "*.JPG;*.JPG", {"*.JPG"}},
-        AddCase{"AgainAddsNothing", {"*.JPG"}, "*.JPG", {"*.JPG"}},
-        AddCase{"BareExtensionGetsThePrefix", {}, "MP3", {"*.MP3"}},
-        AddCase{"BareListIsOneEntry", {}, "JPG;PNG", {"*.JPG;PNG"}},
-        AddCase{"TwoCharacterMaskIsNotSplit", {}, "*.", {"*."}},
-        AddCase{"PrefixAloneIsOneEntry", {}, "*", {"*.*"}},
-        AddCase{"EmptyTextDoesNothing", {"*.A"}, "", {"*.A"}}),
+    testing::Values(AddCase{"SplitsAndTrimsMasks", {}, "*.JPG; *.PNG", {"*.JPG", "*.PNG"}},
+                    AddCase{"TrailingSeparatorAddsNothingMore", {}, "*.JPG;", {"*.JPG"}},
+                    AddCase{"StopsAtTheFirstEmptyPiece", {}, "*.A;;*.B", {"*.A"}},
+                    AddCase{"BlankPieceCountsAsEmpty", {}, "*.A; ;*.B", {"*.A"}},
+                    AddCase{"SkipsEntriesAlreadyListed", {"*.JPG"}, "*.JPG;*.GIF", {"*.JPG", "*.GIF"}},
+                    AddCase{"SameMaskTwiceInOneText", {}, "*.JPG;*.JPG", {"*.JPG"}},
+                    AddCase{"AgainAddsNothing", {"*.JPG"}, "*.JPG", {"*.JPG"}},
+                    AddCase{"BareExtensionGetsThePrefix", {}, "MP3", {"*.MP3"}},
+                    AddCase{"BareListIsOneEntry", {}, "JPG;PNG", {"*.JPG;PNG"}},
+                    AddCase{"TwoCharacterMaskIsNotSplit", {}, "*.", {"*."}},
+                    AddCase{"PrefixAloneIsOneEntry", {}, "*", {"*.*"}},
+                    AddCase{"EmptyTextDoesNothing", {"*.A"}, "", {"*.A"}}),
     [](const testing::TestParamInfo<AddCase> &info) { return std::string(info.param.name); });
 
 struct ResolveCase
@@ -65,9 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ResolveCase{"SubfolderOfATickedFolderIsDropped", {"/data/x", "/data"}, {"/data"}},
                     ResolveCase{"DeepSubfolderIsDropped", {"/data", "/data/x/y/z"}, {"/data"}},
                     ResolveCase{"SiblingWithTheSamePrefixStays", {"/data", "/data2"}, {"/data", "/data2"}},
-                    ResolveCase{"SiblingSortedBetweenKeepsTheSubfolderOut",
-                                {"/a", "/a b", "/a/c"},
-                                {"/a", "/a b"}},
+                    ResolveCase{
+                        "SiblingSortedBetweenKeepsTheSubfolderOut", {"/a", "/a b", "/a/c"}, {"/a", "/a b"}},
                     ResolveCase{"RootHoldsEverything", {"/home/u", "/", "/tmp"}, {"/"}},
                     ResolveCase{"SamePathTwice", {"/x", "/x"}, {"/x"}}),
     [](const testing::TestParamInfo<ResolveCase> &info) { return std::string(info.param.name); });

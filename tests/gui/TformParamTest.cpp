@@ -47,14 +47,13 @@ TEST_P(SizeLimitShownTest, UsesTheLargestUnitReachedWithTwoDecimals)
     EXPECT_EQ(int(unit), int(GetParam().unit));
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, SizeLimitShownTest,
-                         testing::Values(ShownCase{1536, 1.5, TSizeUnit::KB}, ShownCase{1, 0.0, TSizeUnit::KB},
-                                         ShownCase{1048575, 1024.0, TSizeUnit::KB},
-                                         ShownCase{1048576, 1.0, TSizeUnit::MB},
-                                         ShownCase{1572864, 1.5, TSizeUnit::MB},
-                                         ShownCase{1073741823, 1024.0, TSizeUnit::MB},
-                                         ShownCase{1073741824, 1.0, TSizeUnit::GB},
-                                         ShownCase{5LL * 1073741824, 5.0, TSizeUnit::GB}));
+INSTANTIATE_TEST_SUITE_P(
+    Units, SizeLimitShownTest,
+    testing::Values(ShownCase{1536, 1.5, TSizeUnit::KB}, ShownCase{1, 0.0, TSizeUnit::KB},
+                    ShownCase{1048575, 1024.0, TSizeUnit::KB}, ShownCase{1048576, 1.0, TSizeUnit::MB},
+                    ShownCase{1572864, 1.5, TSizeUnit::MB}, ShownCase{1073741823, 1024.0, TSizeUnit::MB},
+                    ShownCase{1073741824, 1.0, TSizeUnit::GB},
+                    ShownCase{5LL * 1073741824, 5.0, TSizeUnit::GB}));
 
 TEST(SizeLimitFromText, MultipliesByTheUnitAndRounds)
 {

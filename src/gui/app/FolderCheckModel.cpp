@@ -52,7 +52,8 @@ bool insideSystemFolder(const QString &path)
 
 } // namespace
 
-TFolderCheckModel::TFolderCheckModel(QObject *parent) : QAbstractItemModel(parent), m_fs(new QFileSystemModel(this))
+TFolderCheckModel::TFolderCheckModel(QObject *parent)
+    : QAbstractItemModel(parent), m_fs(new QFileSystemModel(this))
 {
     m_fs->setReadOnly(true);
     m_fs->setResolveSymlinks(false);
@@ -94,12 +95,13 @@ QList<TFolderCheckModel::Root> TFolderCheckModel::defaultRoots()
             continue;
         const QString type = QString::fromLatin1(volume.fileSystemType());
         const bool real = volume.device().startsWith("/dev/") || Platform::isNetworkFileSystemType(type);
-        if (!real || Platform::isPseudoFileSystemType(type) || insideSystemFolder(path)
-            || path.startsWith(QLatin1String("/boot")) || !Platform::statPath(path).isDir)
+        if (!real || Platform::isPseudoFileSystemType(type) || insideSystemFolder(path) ||
+            path.startsWith(QLatin1String("/boot")) || !Platform::statPath(path).isDir)
             continue;
         const QString name = volume.displayName().isEmpty() ? path : volume.displayName();
-        roots << Root{path, name,
-                      QIcon::fromTheme(QStringLiteral("drive-removable-media"), icons.icon(QFileIconProvider::Drive))};
+        roots << Root{
+            path, name,
+            QIcon::fromTheme(QStringLiteral("drive-removable-media"), icons.icon(QFileIconProvider::Drive))};
     }
     return roots;
 }
@@ -194,7 +196,8 @@ QModelIndex TFolderCheckModel::sourceOf(const QModelIndex &index) const
 
 QModelIndex TFolderCheckModel::rootSource(int root) const
 {
-    return root >= 0 && size_t(root) < m_nodes.size() ? QModelIndex(m_nodes[size_t(root)].src) : QModelIndex();
+    return root >= 0 && size_t(root) < m_nodes.size() ? QModelIndex(m_nodes[size_t(root)].src)
+                                                      : QModelIndex();
 }
 
 QString TFolderCheckModel::filePath(const QModelIndex &index) const
@@ -513,7 +516,8 @@ void TFolderCheckModel::sourceDataChanged(const QModelIndex &topLeft, const QMod
             if (src == rootSource(r)) {
                 index = createIndex(r, 0, quintptr(r));
             } else {
-                const auto it = m_nodeIds.constFind(qMakePair(r, static_cast<const void *>(src.internalPointer())));
+                const auto it =
+                    m_nodeIds.constFind(qMakePair(r, static_cast<const void *>(src.internalPointer())));
                 if (it != m_nodeIds.cend() && m_nodes[*it].src == src)
                     index = createIndex(row, 0, *it);
             }

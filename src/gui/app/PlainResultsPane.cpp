@@ -20,8 +20,7 @@ public:
 
     TPlainResultsModel(const TResultList &rows, const TKApplicationOption &options, QObject *parent)
         : QAbstractTableModel(parent), m_rows(rows), m_options(options)
-    {
-    }
+    {}
 
     void reset()
     {
@@ -113,11 +112,13 @@ QAction *makeAction(QObject *owner, const QString &caption, const QString &hint,
 
 } // namespace
 
-TPlainResultsPane::TPlainResultsPane(TResultList &results, const TKApplicationOption &options, QWidget *parent)
+TPlainResultsPane::TPlainResultsPane(TResultList &results, const TKApplicationOption &options,
+                                     QWidget *parent)
     : QWidget(parent), m_results(results), m_options(options),
       m_model(new TPlainResultsModel(results, options, this)), m_stack(new QStackedWidget(this)),
-      m_performPanel(new QWidget), m_performLabel(new QLabel(QStringLiteral("Perform Search"), m_performPanel)),
-      m_view(new QTreeView), m_counter(new QLabel)
+      m_performPanel(new QWidget),
+      m_performLabel(new QLabel(QStringLiteral("Perform Search"), m_performPanel)), m_view(new QTreeView),
+      m_counter(new QLabel)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -158,8 +159,9 @@ TPlainResultsPane::TPlainResultsPane(TResultList &results, const TKApplicationOp
                              QKeySequence(Qt::Key_Delete), QStringLiteral("edit-delete"));
     // Only while the list has the focus: the type list of the search panel uses the same key.
     delCheckAct->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    RemFromListAct = makeAction(this, QStringLiteral("Remove"), QStringLiteral("Remove marked files from list"),
-                                QKeySequence(Qt::CTRL | Qt::Key_Q), QStringLiteral("list-remove"));
+    RemFromListAct =
+        makeAction(this, QStringLiteral("Remove"), QStringLiteral("Remove marked files from list"),
+                   QKeySequence(Qt::CTRL | Qt::Key_Q), QStringLiteral("list-remove"));
     copyToAct = makeAction(this, QStringLiteral("Copy To"), QStringLiteral("Copy marked file"), {},
                            QStringLiteral("edit-copy"));
     movetoAct = makeAction(this, QStringLiteral("Move To"), QStringLiteral("Move marked files"), {},

@@ -25,8 +25,9 @@ bool TSystemShutdown::PowerOff(bool force)
     if (QStandardPaths::isTestModeEnabled())
         return false;
     if (!force) {
-        QDBusInterface manager(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                               QStringLiteral("org.freedesktop.login1.Manager"), QDBusConnection::systemBus());
+        QDBusInterface manager(
+            QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QDBusConnection::systemBus());
         if (manager.isValid()) {
             const QDBusMessage reply = manager.call(QStringLiteral("PowerOff"), false);
             if (reply.type() == QDBusMessage::ReplyMessage)

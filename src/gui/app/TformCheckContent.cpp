@@ -13,8 +13,8 @@
 #include <QTimer>
 
 TformCheckContent::TformCheckContent(QWidget *parent)
-    : QWidget(parent, Qt::Tool), m_overall(new QProgressBar), m_file(new QProgressBar), m_file1(new TElidedLabel),
-      m_file2(new TElidedLabel), m_size(new QLabel), m_clock(new QLabel),
+    : QWidget(parent, Qt::Tool), m_overall(new QProgressBar), m_file(new QProgressBar),
+      m_file1(new TElidedLabel), m_file2(new TElidedLabel), m_size(new QLabel), m_clock(new QLabel),
       m_skip(new QPushButton(QStringLiteral("Skip"))), m_abort(new QPushButton(QStringLiteral("Abort"))),
       m_clockTimer(new QTimer(this)), m_refreshTimer(new QTimer(this))
 {

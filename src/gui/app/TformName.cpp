@@ -49,8 +49,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <chrono>
 #include <thread>
 
@@ -106,8 +106,7 @@ struct TformName::RunningSearch
 {
     RunningSearch(TformName *form, const TSearchCriteria &criteria, TInfo &info, TSearchLists &lists)
         : observer(form), ctx(criteria, info, lists, observer), executor(ctx)
-    {
-    }
+    {}
     TMainSearchObserver observer;
     TSearchContext ctx;
     TThreadExecutor executor;
@@ -176,7 +175,8 @@ TformName::TformName(QWidget *parent) : QMainWindow(parent)
     buildToolBar();
 
     m_trayMenu = new QMenu(this);
-    connect(m_trayMenu->addAction(QStringLiteral("Show")), &QAction::triggered, this, &TformName::showFromTray);
+    connect(m_trayMenu->addAction(QStringLiteral("Show")), &QAction::triggered, this,
+            &TformName::showFromTray);
     m_trayTimer = new QTimer(this);
     m_trayTimer->setInterval(1000);
     connect(m_trayTimer, &QTimer::timeout, this, [this] {
@@ -251,14 +251,18 @@ void TformName::buildActions()
     newSessionAct = makeAction(QStringLiteral("New"), QStringLiteral("New session"), {},
                                QStringLiteral("document-new"), QStyle::SP_FileIcon);
     connect(newSessionAct, &QAction::triggered, this, [this] { NewSession(true, true); });
-    loadParamAct = makeAction(QStringLiteral("Open"), QStringLiteral("Open session"), QKeySequence(Qt::CTRL | Qt::Key_O),
-                              QStringLiteral("document-open"), QStyle::SP_DialogOpenButton);
-    connect(loadParamAct, &QAction::triggered, this, [this] { notAvailable(QStringLiteral("Open session...")); });
-    saveParamAct = makeAction(QStringLiteral("Save"), QStringLiteral("Save session"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                              QStringLiteral("document-save"), QStyle::SP_DialogSaveButton);
-    connect(saveParamAct, &QAction::triggered, this, [this] { notAvailable(QStringLiteral("Save session...")); });
-    saveSessionAsAct = makeAction(QStringLiteral("Save session as..."), {}, {}, QStringLiteral("document-save-as"),
-                                  QStyle::SP_DialogSaveButton);
+    loadParamAct =
+        makeAction(QStringLiteral("Open"), QStringLiteral("Open session"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                   QStringLiteral("document-open"), QStyle::SP_DialogOpenButton);
+    connect(loadParamAct, &QAction::triggered, this,
+            [this] { notAvailable(QStringLiteral("Open session...")); });
+    saveParamAct =
+        makeAction(QStringLiteral("Save"), QStringLiteral("Save session"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                   QStringLiteral("document-save"), QStyle::SP_DialogSaveButton);
+    connect(saveParamAct, &QAction::triggered, this,
+            [this] { notAvailable(QStringLiteral("Save session...")); });
+    saveSessionAsAct = makeAction(QStringLiteral("Save session as..."), {}, {},
+                                  QStringLiteral("document-save-as"), QStyle::SP_DialogSaveButton);
     connect(saveSessionAsAct, &QAction::triggered, this,
             [this] { notAvailable(QStringLiteral("Save session as...")); });
     exportSessionAct = makeAction(QStringLiteral("Export"), QStringLiteral("Export session"), {},
@@ -268,14 +272,16 @@ void TformName::buildActions()
     counterAct = makeAction(QStringLiteral("Counter"), QStringLiteral("Session counter"), {},
                             QStringLiteral("x-office-spreadsheet"), QStyle::SP_FileDialogInfoView);
     connect(counterAct, &QAction::triggered, this, [this] { notAvailable(QStringLiteral("Counter")); });
-    exitAct = makeAction(QStringLiteral("Exit"), {}, {}, QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton);
+    exitAct = makeAction(QStringLiteral("Exit"), {}, {}, QStringLiteral("application-exit"),
+                         QStyle::SP_DialogCloseButton);
     connect(exitAct, &QAction::triggered, this, &QWidget::close);
 
     logAct = makeAction(QStringLiteral("Session log..."), {}, {}, QStringLiteral("text-x-generic"),
                         QStyle::SP_FileDialogContentsView);
     connect(logAct, &QAction::triggered, this, [this] { notAvailable(QStringLiteral("Session log...")); });
-    menuBuilderAct = makeAction(QStringLiteral("File type menu builder..."), QStringLiteral("File type menu builder"),
-                                QKeySequence(Qt::CTRL | Qt::Key_M), {}, 0);
+    menuBuilderAct =
+        makeAction(QStringLiteral("File type menu builder..."), QStringLiteral("File type menu builder"),
+                   QKeySequence(Qt::CTRL | Qt::Key_M), {}, 0);
     connect(menuBuilderAct, &QAction::triggered, this,
             [this] { notAvailable(QStringLiteral("File type menu builder...")); });
     optionAct = makeAction(QStringLiteral("Options..."), QStringLiteral("Options"), {},
@@ -284,25 +290,31 @@ void TformName::buildActions()
 
     quickStartAct = makeAction(QStringLiteral("Quick start..."), {}, {}, QStringLiteral("help-contents"),
                                QStyle::SP_DialogHelpButton);
-    connect(quickStartAct, &QAction::triggered, this, [this] { notAvailable(QStringLiteral("Quick start...")); });
+    connect(quickStartAct, &QAction::triggered, this,
+            [this] { notAvailable(QStringLiteral("Quick start...")); });
     resultGuideAct = makeAction(QStringLiteral("Result guide..."), {}, {}, {}, 0);
-    connect(resultGuideAct, &QAction::triggered, this, [this] { notAvailable(QStringLiteral("Result guide...")); });
-    updateAct = makeAction(QStringLiteral("Check for update..."), {}, {}, QStringLiteral("system-software-update"),
-                           QStyle::SP_BrowserReload);
-    connect(updateAct, &QAction::triggered, this, [this] { notAvailable(QStringLiteral("Check for update...")); });
-    websiteAct = makeAction(QStringLiteral("Mirrorcull website..."), {}, {}, QStringLiteral("web-browser"), 0);
+    connect(resultGuideAct, &QAction::triggered, this,
+            [this] { notAvailable(QStringLiteral("Result guide...")); });
+    updateAct = makeAction(QStringLiteral("Check for update..."), {}, {},
+                           QStringLiteral("system-software-update"), QStyle::SP_BrowserReload);
+    connect(updateAct, &QAction::triggered, this,
+            [this] { notAvailable(QStringLiteral("Check for update...")); });
+    websiteAct =
+        makeAction(QStringLiteral("Mirrorcull website..."), {}, {}, QStringLiteral("web-browser"), 0);
     connect(websiteAct, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(kWebsite)); });
     supportAct = makeAction(QStringLiteral("Support..."), {}, {}, QStringLiteral("mail-send"), 0);
     connect(supportAct, &QAction::triggered, this, [] {
         QUrl mail(QStringLiteral("mailto:") + kSupportMail);
-        mail.setQuery(QStringLiteral("subject=") + QString::fromLatin1(QUrl::toPercentEncoding(kProductCaption)),
+        mail.setQuery(QStringLiteral("subject=") +
+                          QString::fromLatin1(QUrl::toPercentEncoding(kProductCaption)),
                       QUrl::StrictMode);
         QDesktopServices::openUrl(mail);
     });
     aboutAct = makeAction(QStringLiteral("About..."), {}, {}, QStringLiteral("help-about"),
                           QStyle::SP_MessageBoxInformation);
     connect(aboutAct, &QAction::triggered, this, [] {
-        MessageDlg(kProductCaption + QStringLiteral("\n\nFinds true duplicate files and helps you get rid of them."),
+        MessageDlg(kProductCaption +
+                       QStringLiteral("\n\nFinds true duplicate files and helps you get rid of them."),
                    TDialogType::Information, {TAnswer::Ok}, QStringLiteral("About"));
     });
 }
@@ -522,10 +534,10 @@ TAnswer TformName::ConfirmSave()
 {
     if (!m_sessionChanged)
         return TAnswer::No;
-    const TAnswer answer = AskWithAlwaysAnswer(QStringLiteral("Save session changes ?"), QStringLiteral("Confirmation"),
-                                               QStringLiteral("Always answer No"), TAnswer::No,
-                                               &appOption.isSaveSessionWarning,
-                                               {TAnswer::Yes, TAnswer::No, TAnswer::Cancel}, TDialogType::Confirmation);
+    const TAnswer answer =
+        AskWithAlwaysAnswer(QStringLiteral("Save session changes ?"), QStringLiteral("Confirmation"),
+                            QStringLiteral("Always answer No"), TAnswer::No, &appOption.isSaveSessionWarning,
+                            {TAnswer::Yes, TAnswer::No, TAnswer::Cancel}, TDialogType::Confirmation);
     if (answer != TAnswer::Yes)
         return answer;
     if (!m_sessionSaver) {
@@ -976,7 +988,8 @@ void TformName::EndSearch(bool cancelled)
 
     if (!cancelled) {
         if (inTray)
-            m_tray->showMessage(kProductCaption, QStringLiteral("Search Finish"), QSystemTrayIcon::Information, 10000);
+            m_tray->showMessage(kProductCaption, QStringLiteral("Search Finish"),
+                                QSystemTrayIcon::Information, 10000);
         m_pane->showList();
         storeResultFigures();
         RecountList(results, *searchInfo);

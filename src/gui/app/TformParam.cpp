@@ -306,8 +306,8 @@ bool TformParam::okBtnClick()
 {
     if (!okBtn->isEnabled())
         return false;
-    if (!cmpDateCK->isChecked() && !cmpNameCK->isChecked() && !cmpContentCK->isChecked()
-        && !cmpSizeCK->isChecked()) {
+    if (!cmpDateCK->isChecked() && !cmpNameCK->isChecked() && !cmpContentCK->isChecked() &&
+        !cmpSizeCK->isChecked()) {
         ShowInformation(QStringLiteral("Please select at least a criteria"));
         return false;
     }

@@ -64,7 +64,10 @@ class TProcessingListSink : public TProgressSink
 {
 public:
     explicit TProcessingListSink(TformProcessingList &form) : m_form(form) {}
-    void onProgress(int percent, qint64 total, qint64 done) override { m_form.onProcessingList(percent, total, done); }
+    void onProgress(int percent, qint64 total, qint64 done) override
+    {
+        m_form.onProcessingList(percent, total, done);
+    }
     void pump() override;
 
 private:
