@@ -1,6 +1,10 @@
 #include "CliApp.h"
 
 #include "CliOutput.h"
+#include "CopyMoveCommand.h"
+#include "DeleteCommand.h"
+#include "MarkCommand.h"
+#include "RemoveCommand.h"
 #include "SearchCommand.h"
 #include "foundation/Records.h"
 #include "platform/PathCodec.h"
@@ -20,6 +24,11 @@ const char *kUsage =
     "\n"
     "Commands:\n"
     "  search [options] FOLDER...   find duplicate files (see 'search --help')\n"
+    "  mark SESSION RULE...         mark rows of a session file by rules\n"
+    "  delete SESSION               delete the marked files\n"
+    "  move SESSION DEST            move the marked files into a folder\n"
+    "  copy SESSION DEST            copy the marked files into a folder\n"
+    "  remove SESSION               take the marked rows out of the session\n"
     "  --help                       show this text\n";
 
 extern "C" void onInterrupt(int)
@@ -46,6 +55,16 @@ int runCli(const QStringList &args, QIODevice &out, QIODevice &err)
         }
         if (command == QLatin1String("search"))
             return SearchCommand(out, err).run(args.mid(1));
+        if (command == QLatin1String("mark"))
+            return MarkCommand(out, err).run(args.mid(1));
+        if (command == QLatin1String("delete"))
+            return DeleteCommand(out, err).run(args.mid(1));
+        if (command == QLatin1String("move"))
+            return CopyMoveCommand(TCopyMoveKind::Move, out, err).run(args.mid(1));
+        if (command == QLatin1String("copy"))
+            return CopyMoveCommand(TCopyMoveKind::Copy, out, err).run(args.mid(1));
+        if (command == QLatin1String("remove"))
+            return RemoveCommand(out, err).run(args.mid(1));
         CliOutput::write(err, "mirrorcull-cli: unknown command '" + PathCodec::encode(command) + "' (try --help)\n");
         return ExitBadArguments;
     } catch (const std::exception &e) {
