@@ -18,7 +18,7 @@ QIcon solidIcon(const QColor &colour)
 TEST(IconCache, ExtensionIsTakenAfterTheLastSeparator)
 {
     const std::pair<QString, QString> cases[] = {
-        {"/a/b.TXT", ".TXT"}, {"/a.b/c", ""},       {"/a/.bashrc", ".bashrc"},
+        {"/a/b.TXT", ".TXT"}, {"/a.b/c", ""},         {"/a/.bashrc", ".bashrc"},
         {"/a/b.", "."},       {"/a/b.tar.gz", ".gz"}, {"plain", ""},
     };
     for (const auto &[path, ext] : cases)

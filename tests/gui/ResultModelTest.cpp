@@ -143,7 +143,8 @@ TEST(ResultModel, SortKeepsSelectionAndCurrentRowOnTheSameFiles)
     model.sortRows(TResultColumn::Size, Qt::DescendingOrder);
     EXPECT_EQ(pathsOf(list), QStringList({"/data/a/Beta.txt", "/data/b/alpha.txt", "/data/c/x.bin",
                                           "/data/d/y.bin", "/data/f/two.jpg", "/data/e/one.jpg"}));
-    EXPECT_EQ(model.data(selection.currentIndex(), TResultModel::RawValueRole).toString(), "/data/b/alpha.txt");
+    EXPECT_EQ(model.data(selection.currentIndex(), TResultModel::RawValueRole).toString(),
+              "/data/b/alpha.txt");
     QStringList selected;
     const QModelIndexList rows = selection.selectedRows(0);
     for (const QModelIndex &i : rows)
@@ -153,7 +154,8 @@ TEST(ResultModel, SortKeepsSelectionAndCurrentRowOnTheSameFiles)
 
     model.sortRows(TResultColumn::GroupId, Qt::DescendingOrder);
     EXPECT_EQ(pathsOf(list).first(), "/data/f/two.jpg");
-    EXPECT_EQ(model.data(selection.currentIndex(), TResultModel::RawValueRole).toString(), "/data/b/alpha.txt");
+    EXPECT_EQ(model.data(selection.currentIndex(), TResultModel::RawValueRole).toString(),
+              "/data/b/alpha.txt");
     EXPECT_EQ(selection.currentIndex().row(), 5);
 }
 

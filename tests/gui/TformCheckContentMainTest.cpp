@@ -43,8 +43,13 @@ protected:
         });
         window->resize(780, 420);
         window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 5000));
         QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+        // A display without a window manager (a bare X server taking the picture) never activates
+        // windows; the shortcut tests run offscreen.
+        if (QGuiApplication::platformName() == "offscreen") {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+        }
     }
 
     void fill(TResultList rows)
@@ -85,7 +90,8 @@ protected:
     }
     void clickRow(int viewRow, Qt::KeyboardModifiers modifiers = {})
     {
-        QTest::mouseClick(viewport(), Qt::LeftButton, modifiers, cellRect(viewRow, TResultColumn::Folder).center());
+        QTest::mouseClick(viewport(), Qt::LeftButton, modifiers,
+                          cellRect(viewRow, TResultColumn::Folder).center());
     }
     void clickHeader(TResultColumn column, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -246,9 +252,9 @@ TEST_F(ResultsWindow, HeaderClicksSortInsideGroupsAndFlipTheDirection)
     clickHeader(TResultColumn::DateModified);
     EXPECT_EQ(header->sortIndicatorSection(), int(TResultColumn::DateModified));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
-    EXPECT_EQ(pathsOf(list), QStringList({dir.file("a/one.txt"), dir.file("b/one.txt"), dir.file("b/two.dat"),
-                                          dir.file("a/two.dat"), dir.file("b/three.bin"),
-                                          dir.file("a/three.bin")}));
+    EXPECT_EQ(pathsOf(list),
+              QStringList({dir.file("a/one.txt"), dir.file("b/one.txt"), dir.file("b/two.dat"),
+                           dir.file("a/two.dat"), dir.file("b/three.bin"), dir.file("a/three.bin")}));
     clickHeader(TResultColumn::DateModified);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(pathsOf(list).first(), dir.file("b/one.txt"));
@@ -294,10 +300,10 @@ TEST_F(ResultsWindow, RightButtonOpensTheRowMenuWithRowActionsEnabled)
     for (QAction *a : actions)
         items << (a->isSeparator() ? QString("-") : a->text());
     EXPECT_EQ(items, QStringList({"Open", "Open Containing Folder", "-", "Mark / unmark selected  (Spacebar)",
-                                  "Mark same folder as selected...", "-", "Copy file name", "Copy folder name",
-                                  "-", "Properties"}));
-    for (QAction *a : {window->OpenFileAct, window->OpenFolderAct, window->copyTextAct, window->copyFldTextAct,
-                       window->propertiesAct, window->toggleSelAct})
+                                  "Mark same folder as selected...", "-", "Copy file name",
+                                  "Copy folder name", "-", "Properties"}));
+    for (QAction *a : {window->OpenFileAct, window->OpenFolderAct, window->copyTextAct,
+                       window->copyFldTextAct, window->propertiesAct, window->toggleSelAct})
         EXPECT_TRUE(a->isEnabled());
     window->copyFldTextAct->trigger();
     closeMenus();
@@ -413,8 +419,12 @@ TEST_F(ResultsWindow, FindNextWithoutTextSaysSoAndFindGoesToTheHit)
 
 TEST_F(ResultsWindow, FindSkipsRowsHiddenByTheFilter)
 {
-    fill(makeRows({{1, "/v/keep/x.txt"}, {1, "/v/keep/y.txt"}, {2, "/v/hid/x.txt", 100, 0, false, false},
-                   {2, "/v/hid/y.txt", 100, 0, false, false}, {3, "/v/last/x.txt"}, {3, "/v/last/y.txt"}}));
+    fill(makeRows({{1, "/v/keep/x.txt"},
+                   {1, "/v/keep/y.txt"},
+                   {2, "/v/hid/x.txt", 100, 0, false, false},
+                   {2, "/v/hid/y.txt", 100, 0, false, false},
+                   {3, "/v/last/x.txt"},
+                   {3, "/v/last/y.txt"}}));
     EXPECT_EQ(window->model()->rowCount(), 4);
     EXPECT_EQ(window->markCounterPanel->text(), "0 [0 Byte] marked  |  4 [400 Byte] 2 groups");
     dialogScript = [](QDialog &dialog) {
@@ -562,6 +572,45 @@ TEST_F(ResultsWindow, PreferencesApplyColoursGridAndFont)
     EXPECT_EQ(shot.pixelColor(inWindow), QColor(0, 0, 255));
 }
 
+TEST_F(ResultsWindow, WorksAsTheMainWindowsResultsPane)
+{
+    TResultsPane &pane = *window;
+    fillSix();
+    QStringList toolbar;
+    for (QAction *a : pane.toolbarActions())
+        toolbar << a->text();
+    EXPECT_EQ(toolbar, QStringList({"Mark", "Delete", "Remove", "Move To", "List View"}));
+    EXPECT_EQ(pane.allActions().size(), 18);
+
+    // The content check keeps the file actions off whatever the marks say.
+    window->AutoMarkClick(int(TAutoMarkItem::All));
+    pane.setFileActionsEnabled(false);
+    EXPECT_FALSE(window->delCheckAct->isEnabled());
+    pane.setFileActionsEnabled(true);
+    EXPECT_TRUE(window->delCheckAct->isEnabled());
+
+    // Rows removed outside a bracket show once the list is announced as reset.
+    list.erase(list.begin() + 4, list.end());
+    pane.listReset();
+    EXPECT_EQ(window->model()->rowCount(), 4);
+    pane.updateAllAction();
+    EXPECT_EQ(window->markCounterPanel->text(), "4 [6 KB] marked  |  4 [6 KB] 2 groups");
+
+    window->viewClick(1);
+    ASSERT_NE(list[0].imageIndex, -1);
+    list[0].thumbId = 7;
+    pane.ResetThumbnailCache(true, false);
+    EXPECT_EQ(list[0].imageIndex, -1);
+    EXPECT_EQ(list[0].thumbId, 7);
+    pane.ResetThumbnailCache(false, true);
+    EXPECT_EQ(list[0].thumbId, -1);
+
+    pane.showPerformSearch();
+    EXPECT_FALSE(pane.isListShown());
+    pane.showList();
+    EXPECT_TRUE(pane.isListShown());
+}
+
 // A picture of the window with a few groups; written out when MIRRORCULL_SCREENSHOT names a file.
 TEST_F(ResultsWindow, ScreenshotShowsAlternatingGroupsAndTheCounter)
 {
@@ -592,8 +641,8 @@ TEST_F(ResultsWindow, ScreenshotShowsAlternatingGroupsAndTheCounter)
     // The focused, selected row is drawn in the selection colour (the style may shade it a little).
     const QColor selected = bandAt(4);
     const QColor selColor(61, 128, 223);
-    EXPECT_LE(std::abs(selected.red() - selColor.red()) + std::abs(selected.green() - selColor.green())
-                  + std::abs(selected.blue() - selColor.blue()),
+    EXPECT_LE(std::abs(selected.red() - selColor.red()) + std::abs(selected.green() - selColor.green()) +
+                  std::abs(selected.blue() - selColor.blue()),
               40)
         << selected.name().toStdString();
     const QByteArray target = qgetenv("MIRRORCULL_SCREENSHOT");

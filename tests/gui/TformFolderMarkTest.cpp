@@ -21,8 +21,8 @@ TEST(TformFolderMark, StartsWithTheDescribedControls)
     QStringList actions;
     for (QAbstractButton *b : form.fldActionGrp->buttons())
         actions << b->text();
-    EXPECT_EQ(actions, QStringList({"Mark matched, unmark others", "Unmark matched, mark others", "Mark matched",
-                                    "Unmark matched"}));
+    EXPECT_EQ(actions, QStringList({"Mark matched, unmark others", "Unmark matched, mark others",
+                                    "Mark matched", "Unmark matched"}));
     EXPECT_EQ(form.fldActionGrp->checkedId(), 0);
     EXPECT_EQ(form.markExceptOneBtn->text(), "Mark except one ");
     EXPECT_EQ(form.markExceptOneBtn->toolTip(), "Unmark at least a file in each group");
@@ -53,7 +53,8 @@ TEST(TformFolderMark, MarkButtonsCloseOnlyWithAFolderAndTellWhichClosed)
         form.fldEdit->setPlainText(c.memo);
         (c.exceptOne ? form.markExceptOneBtn : form.markBtn)->click();
         EXPECT_EQ(form.result() == QDialog::Accepted, c.accepted);
-        EXPECT_EQ(asker.messages(), c.accepted ? QStringList() : QStringList({"Please select a folder first"}));
+        EXPECT_EQ(asker.messages(),
+                  c.accepted ? QStringList() : QStringList({"Please select a folder first"}));
         EXPECT_EQ(form.markExceptOne(), c.exceptOne);
     }
     form.fldEdit->setPlainText("/Data/Photos/\r\n\n/data/More/");

@@ -43,8 +43,8 @@ QIcon TIconCachers::desktopIcon(const QString &path)
     static const QMimeDatabase db;
     // By name only: reading every file's content to type it would be far too slow for a list.
     const QMimeType type = db.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    if (extensionOf(path).compare(QLatin1String(".ico"), Qt::CaseInsensitive) == 0
-        && !PathCodec::hasEscapedBytes(path)) {
+    if (extensionOf(path).compare(QLatin1String(".ico"), Qt::CaseInsensitive) == 0 &&
+        !PathCodec::hasEscapedBytes(path)) {
         QImageReader reader(path);
         reader.setScaledSize(QSize(16, 16));
         const QImage image = reader.read();

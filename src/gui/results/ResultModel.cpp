@@ -138,6 +138,9 @@ QVariant TResultModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const std::size_t at = listRow(index.row());
+    // A list changed outside a batch and not yet announced must not be read past its end.
+    if (at >= m_list.size())
+        return {};
     const TNodeDataResult &row = m_list[at];
     const TResultColumn column = columnOf(index.column());
     switch (role) {
@@ -156,7 +159,7 @@ QVariant TResultModel::data(const QModelIndex &index, int role) const
             return m_thumbSlot;
         if (m_viewMode == 1 && m_icons) {
             // Looked up just before the row is painted; the index is kept in the row.
-            TNodeDataResult &mutableRow = const_cast<TResultList &>(m_list)[at];
+            TNodeDataResult &mutableRow = m_list[at];
             if (mutableRow.imageIndex == -1)
                 mutableRow.imageIndex = m_icons->GetIconIndex(row.path);
             return m_icons->icon(mutableRow.imageIndex);
@@ -193,6 +196,8 @@ bool TResultModel::setData(const QModelIndex &index, const QVariant &value, int 
     if (role != Qt::CheckStateRole || !index.isValid() || columnOf(index.column()) != TResultColumn::Name)
         return false;
     const std::size_t at = listRow(index.row());
+    if (at >= m_list.size())
+        return false;
     m_list[at].checked = value.value<Qt::CheckState>() != Qt::Unchecked;
     Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
     Q_EMIT markToggled(at);
@@ -263,7 +268,7 @@ void TResultModel::marksChanged()
     if (m_batchDepth > 0 || rowCount() == 0)
         return;
     Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ResultColumnCount - 1),
-                     {Qt::CheckStateRole, ColorBandRole});
+                       {Qt::CheckStateRole, ColorBandRole});
 }
 
 void TResultModel::setViewMode(int mode)

@@ -41,7 +41,8 @@ void TResultDelegate::setGroupColors(const QColor &band1, const QColor &band0)
     m_band0 = band0;
 }
 
-void TResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void TResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const
 {
     const bool band = index.data(TResultModel::ColorBandRole).toBool();
     painter->fillRect(option.rect, groupColor(band));

@@ -36,7 +36,8 @@ public:
     void setShowGrid(bool on) { m_showGrid = on; }
     bool showGrid() const { return m_showGrid; }
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // RGB 217, 217, 217.

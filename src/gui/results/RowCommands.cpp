@@ -68,7 +68,8 @@ void TDesktopRowCommands::openFile(const QString &path)
 void TDesktopRowCommands::showInFolder(const QString &path)
 {
     const QString folder = FolderPart(path).toString();
-    callFileManager(QStringLiteral("ShowItems"), path, [folder] { QDesktopServices::openUrl(urlOf(folder)); });
+    callFileManager(QStringLiteral("ShowItems"), path,
+                    [folder] { QDesktopServices::openUrl(urlOf(folder)); });
 }
 
 void TDesktopRowCommands::copyText(const QString &text)
@@ -99,8 +100,8 @@ TformFileProperties::TformFileProperties(const QString &path, QWidget *parent) :
         static const QMimeDatabase db;
         const QMimeType type = db.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
         m_lines.append({QStringLiteral("Type"), type.comment()});
-        m_lines.append({QStringLiteral("Size"), SizeToText(info.size) + QStringLiteral(" (")
-                                                    + locale.toString(info.size) + QStringLiteral(" bytes)")});
+        m_lines.append({QStringLiteral("Size"), SizeToText(info.size) + QStringLiteral(" (") +
+                                                    locale.toString(info.size) + QStringLiteral(" bytes)")});
         m_lines.append({QStringLiteral("Modified"),
                         locale.toString(QDateTime::fromSecsSinceEpoch(info.mtime), QLocale::LongFormat)});
         m_lines.append({QStringLiteral("Read-only"),

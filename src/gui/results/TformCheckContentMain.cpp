@@ -60,7 +60,8 @@ QIcon paintedFindIcon(bool next)
 
 QIcon findIcon(bool next)
 {
-    const QIcon themed = QIcon::fromTheme(next ? QStringLiteral("go-down-search") : QStringLiteral("edit-find"));
+    const QIcon themed =
+        QIcon::fromTheme(next ? QStringLiteral("go-down-search") : QStringLiteral("edit-find"));
     return themed.isNull() ? paintedFindIcon(next) : themed;
 }
 
@@ -68,13 +69,8 @@ QIcon findIcon(bool next)
 
 TformCheckContentMain::TformCheckContentMain(TResultList &list, TInfo &info, TKApplicationOption &appOption,
                                              TAsker &asker, QWidget *parent)
-    : QWidget(parent),
-      m_list(list),
-      m_info(nullptr),
-      m_option(appOption),
-      m_asker(asker),
-      m_model(new TResultModel(list, this)),
-      m_iconCache(std::make_unique<TIconCachers>()),
+    : QWidget(parent), m_list(list), m_info(nullptr), m_option(appOption), m_asker(asker),
+      m_model(new TResultModel(list, this)), m_iconCache(std::make_unique<TIconCachers>()),
       m_commands(std::make_unique<TDesktopRowCommands>()),
       m_runDialog([](QDialog &dialog) { return dialog.exec(); })
 {
@@ -87,8 +83,7 @@ TformCheckContentMain::TformCheckContentMain(TResultList &list, TInfo &info, TKA
     recreateFolderMarkDialog();
     setInfo(info);
 
-    VST->hide();
-    performPanel->show();
+    showPerformSearch();
     RefreshPref();
     updateAllAction();
 }
@@ -115,18 +110,21 @@ void TformCheckContentMain::createActions()
     };
 
     cCheckAct = make(QStringLiteral("Mark"), QStringLiteral("Mark automatically"));
-    delCheckAct = make(QStringLiteral("Delete"), QStringLiteral("Delete marked files"), QKeySequence(Qt::Key_Delete));
+    delCheckAct =
+        make(QStringLiteral("Delete"), QStringLiteral("Delete marked files"), QKeySequence(Qt::Key_Delete));
     RemFromListAct = make(QStringLiteral("Remove"), QStringLiteral("Remove marked files from list"),
                           QKeySequence(Qt::CTRL | Qt::Key_Q));
     copyToAct = make(QStringLiteral("Copy To"), QStringLiteral("Copy marked file"));
     movetoAct = make(QStringLiteral("Move To"), QStringLiteral("Move marked files"));
     OpenFileAct = make(QStringLiteral("Open"), QString());
-    OpenFolderAct = make(QStringLiteral("Open Containing Folder"), QString(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    OpenFolderAct =
+        make(QStringLiteral("Open Containing Folder"), QString(), QKeySequence(Qt::CTRL | Qt::Key_T));
     copyTextAct = make(QStringLiteral("Copy file name"), QString(), QKeySequence(Qt::CTRL | Qt::Key_C));
     copyFldTextAct =
         make(QStringLiteral("Copy folder name"), QString(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
     propertiesAct = make(QStringLiteral("Properties"), QString());
-    propertiesAct->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
+    propertiesAct->setShortcuts(
+        {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
     toggleSelAct = make(QStringLiteral("Mark / unmark selected  (Spacebar)"), QString());
     markFolderAct = make(QStringLiteral("Mark same folder as selected..."), QString());
     searchFormAct = make(QString(), QStringLiteral("Find"), QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -305,7 +303,8 @@ void TformCheckContentMain::createControls()
 
     connect(m_model, &TResultModel::markToggled, this, [this] { deleteCheckEnable(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &TformCheckContentMain::VSTChange);
-    connect(VST->selectionModel(), &QItemSelectionModel::currentChanged, this, &TformCheckContentMain::VSTChange);
+    connect(VST->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TformCheckContentMain::VSTChange);
     connect(VST->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TformCheckContentMain::VSTChange);
     connect(VST, &TResultTreeView::spacePressed, this, &TformCheckContentMain::toggleSelection);
@@ -316,7 +315,8 @@ void TformCheckContentMain::createControls()
         if (button == Qt::RightButton)
             chkListPopup->popup(at);
     });
-    connect(VST, &TResultTreeView::keyboardMenuRequested, this, [this](const QPoint &at) { chkListPopup->popup(at); });
+    connect(VST, &TResultTreeView::keyboardMenuRequested, this,
+            [this](const QPoint &at) { chkListPopup->popup(at); });
     connect(VST->header(), &QHeaderView::sectionClicked, this, &TformCheckContentMain::sortByColumn);
 }
 
@@ -368,10 +368,79 @@ void TformCheckContentMain::marksChanged()
 
 void TformCheckContentMain::showResults()
 {
-    performPanel->hide();
-    VST->show();
+    showList();
     RefreshPref();
     updateAllAction();
+}
+
+void TformCheckContentMain::showPerformSearch()
+{
+    VST->hide();
+    performPanel->show();
+}
+
+void TformCheckContentMain::showList()
+{
+    performPanel->hide();
+    VST->show();
+}
+
+QList<QAction *> TformCheckContentMain::toolbarActions() const
+{
+    return {cCheckAct, delCheckAct, RemFromListAct, movetoAct, listViewAct};
+}
+
+QList<QAction *> TformCheckContentMain::allActions() const
+{
+    return {cCheckAct,     delCheckAct,     RemFromListAct, copyToAct,     movetoAct,    OpenFileAct,
+            OpenFolderAct, copyTextAct,     copyFldTextAct, propertiesAct, toggleSelAct, markFolderAct,
+            searchFormAct, searchStringAct, filterAct,      exportAct,     listViewAct,  startAct};
+}
+
+void TformCheckContentMain::listReset()
+{
+    if (m_model->inBatch())
+        return;
+    m_model->beginBatch();
+    m_model->endBatch();
+}
+
+void TformCheckContentMain::setFileActionsEnabled(bool enabled)
+{
+    if (enabled) {
+        deleteCheckEnable();
+        return;
+    }
+    for (QAction *action : {delCheckAct, RemFromListAct, copyToAct, movetoAct})
+        action->setEnabled(false);
+}
+
+void TformCheckContentMain::RefreshCounterTexts(TInfo &info)
+{
+    markCounterPanel->setText(MarkCounterText(info));
+}
+
+void TformCheckContentMain::applyBackground(const QColor &color)
+{
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(performPanel)}) {
+        QPalette palette = w->palette();
+        palette.setColor(QPalette::Window, color);
+        w->setPalette(palette);
+        w->setAutoFillBackground(true);
+    }
+}
+
+void TformCheckContentMain::ResetThumbnailCache(bool icons, bool thumbnails)
+{
+    if (icons)
+        m_iconCache->clear();
+    for (TNodeDataResult &row : m_list) {
+        if (icons)
+            row.imageIndex = -1;
+        if (thumbnails)
+            row.thumbId = -1;
+    }
+    VST->viewport()->update();
 }
 
 void TformCheckContentMain::clearResults()
@@ -380,8 +449,7 @@ void TformCheckContentMain::clearResults()
     m_list.clear();
     m_model->endBatch();
     resetSort();
-    VST->hide();
-    performPanel->show();
+    showPerformSearch();
     updateAllAction();
 }
 
@@ -422,7 +490,8 @@ void TformCheckContentMain::focusRow(std::size_t listRow, bool centre)
     const QModelIndex index = m_model->indexOfListRow(listRow);
     if (!index.isValid())
         return;
-    VST->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    VST->selectionModel()->setCurrentIndex(index,
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     VST->scrollTo(index, centre ? QAbstractItemView::PositionAtCenter : QAbstractItemView::EnsureVisible);
 }
 
@@ -474,7 +543,8 @@ void TformCheckContentMain::checkEnable()
 void TformCheckContentMain::VSTChange()
 {
     const bool on = VST->currentIndex().isValid();
-    for (QAction *action : {OpenFileAct, OpenFolderAct, copyTextAct, copyFldTextAct, propertiesAct, toggleSelAct})
+    for (QAction *action :
+         {OpenFileAct, OpenFolderAct, copyTextAct, copyFldTextAct, propertiesAct, toggleSelAct})
         action->setEnabled(on);
 }
 
@@ -659,6 +729,6 @@ void TformCheckContentMain::openFocusedRow()
         m_commands->openFile(path);
         return;
     }
-    m_asker.BeepMessage(path + u'\n' + QStringLiteral("could not be found"), TDialogType::Warning, {TAnswer::Ok},
-                        TBeepType::Warning);
+    m_asker.BeepMessage(path + u'\n' + QStringLiteral("could not be found"), TDialogType::Warning,
+                        {TAnswer::Ok}, TBeepType::Warning);
 }

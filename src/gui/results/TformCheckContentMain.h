@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ResultsPane.h"
 #include "foundation/Records.h"
 #include "results/FindText.h"
 #include "results/Marking.h"
@@ -30,7 +31,7 @@ class TformSearch;
 // The results window: the list of duplicate groups with its status strip, its actions and menus.
 // The main window embeds it and drives its life cycle (see the public operations). The list, the
 // statistics, the options and the asker belong to the main window and must outlive this window.
-class TformCheckContentMain : public QWidget
+class TformCheckContentMain : public QWidget, public TResultsPane
 {
     Q_OBJECT
 public:
@@ -56,7 +57,6 @@ public:
     // Empties the list, forgets the sort column, refreshes the action states and shows "Perform
     // Search" instead of the list (a search starts, a new session).
     void clearResults();
-    bool isListShown() const;
     // The sort column becomes none (a new search).
     void resetSort();
     // A new session: a fresh "Mark / unmark same folder" dialog.
@@ -70,10 +70,31 @@ public:
     // Focuses and selects a list row and scrolls it into view (centred when asked).
     void focusRow(std::size_t listRow, bool centre = false);
 
+    // --- The results pane of the main window ----------------------------------------------------
+
+    QWidget *widget() override { return this; }
+    // "Mark", "Delete", "Remove", "Move To" and "List View".
+    QList<QAction *> toolbarActions() const override;
+    QList<QAction *> allActions() const override;
+    void showPerformSearch() override;
+    void showList() override;
+    bool isListShown() const override;
+    void beginUpdate() override { beginBatch(); }
+    void endUpdate() override { endBatch(); }
+    void listReset() override;
+    // Off: the four marked-file actions stay off (while the content check runs); on: they follow
+    // the marks again.
+    void setFileActionsEnabled(bool enabled) override;
+    void RefreshCounterTexts(TInfo &info) override;
+    void applyBackground(const QColor &color) override;
+    // Forgets the looked-up icons and the thumbnail ids of every row.
+    void ResetThumbnailCache(bool icons, bool thumbnails) override;
+    void clearSortColumn() override { resetSort(); }
+
     // --- Operations ----------------------------------------------------------------------------
 
-    void RefreshPref();
-    void updateAllAction();
+    void RefreshPref() override;
+    void updateAllAction() override;
     // The four actions that need a marked shown row; recounts the statistics on the way.
     void deleteCheckEnable();
     // The actions that need a row, and the mark counter's visibility.
