@@ -8,7 +8,9 @@ CopyMoveCommand::CopyMoveCommand(TCopyMoveKind kind, QIODevice &out, QIODevice &
     : FileOpCommand(out, err, kind == TCopyMoveKind::Copy ? QStringLiteral("copy") : QStringLiteral("move")),
       m_kind(kind)
 {
-    acceptYesToAllGroups();
+    // A copy takes no file away, so only a move has a group to guard.
+    if (kind == TCopyMoveKind::Move)
+        acceptYesToAllGroups();
 }
 
 const char *CopyMoveCommand::usage() const
