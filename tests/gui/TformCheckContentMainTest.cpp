@@ -611,6 +611,32 @@ TEST_F(ResultsWindow, WorksAsTheMainWindowsResultsPane)
     EXPECT_TRUE(pane.isListShown());
 }
 
+TEST(ResultsWindowSession, FollowsTheStatisticsObjectOfEachSession)
+{
+    TResultList list = makeRows({{1, "/s/a", 10, 0, true}, {1, "/s/b", 20}});
+    auto info = std::make_unique<TInfo>();
+    TKApplicationOption option;
+    TScriptedAsker asker;
+    TformCheckContentMain window(list, info, option, asker);
+    window.showResults();
+    EXPECT_EQ(info->markedFiles, 1);
+    EXPECT_EQ(window.markCounterPanel->text(), "1 [10 Byte] marked  |  2 [30 Byte] 1 groups");
+
+    // A new session's object is counted and its counter handler attached without a call.
+    info = std::make_unique<TInfo>();
+    list[1].checked = true;
+    window.marksChanged();
+    window.deleteCheckEnable();
+    EXPECT_EQ(info->markedFiles, 2);
+    EXPECT_TRUE(bool(info->OnChange));
+    EXPECT_EQ(window.markCounterPanel->text(), "2 [30 Byte] marked  |  2 [30 Byte] 1 groups");
+
+    // Between sessions there may be none; the marked-file actions still follow the marks.
+    info.reset();
+    window.updateAllAction();
+    EXPECT_TRUE(window.delCheckAct->isEnabled());
+}
+
 // A picture of the window with a few groups; written out when MIRRORCULL_SCREENSHOT names a file.
 TEST_F(ResultsWindow, ScreenshotShowsAlternatingGroupsAndTheCounter)
 {

@@ -69,7 +69,18 @@ QIcon findIcon(bool next)
 
 TformCheckContentMain::TformCheckContentMain(TResultList &list, TInfo &info, TKApplicationOption &appOption,
                                              TAsker &asker, QWidget *parent)
-    : QWidget(parent), m_list(list), m_info(nullptr), m_option(appOption), m_asker(asker),
+    : TformCheckContentMain(list, InfoSource([info = &info] { return info; }), appOption, asker, parent)
+{}
+
+TformCheckContentMain::TformCheckContentMain(TResultList &list, std::unique_ptr<TInfo> &info,
+                                             TKApplicationOption &appOption, TAsker &asker, QWidget *parent)
+    : TformCheckContentMain(list, InfoSource([holder = &info] { return holder->get(); }), appOption, asker,
+                            parent)
+{}
+
+TformCheckContentMain::TformCheckContentMain(TResultList &list, InfoSource info,
+                                             TKApplicationOption &appOption, TAsker &asker, QWidget *parent)
+    : QWidget(parent), m_list(list), m_infoSource(std::move(info)), m_option(appOption), m_asker(asker),
       m_model(new TResultModel(list, this)), m_iconCache(std::make_unique<TIconCachers>()),
       m_commands(std::make_unique<TDesktopRowCommands>()),
       m_runDialog([](QDialog &dialog) { return dialog.exec(); })
@@ -81,7 +92,6 @@ TformCheckContentMain::TformCheckContentMain(TResultList &list, TInfo &info, TKA
     createControls();
     m_formSearch = new TformSearch(this);
     recreateFolderMarkDialog();
-    setInfo(info);
 
     showPerformSearch();
     RefreshPref();
@@ -328,15 +338,21 @@ void TformCheckContentMain::recreateFolderMarkDialog()
 
 void TformCheckContentMain::setInfo(TInfo &info)
 {
-    m_info = &info;
-    if (!info.OnChange) {
+    m_infoSource = [p = &info] { return p; };
+}
+
+TInfo *TformCheckContentMain::currentInfo()
+{
+    TInfo *info = m_infoSource();
+    if (info && !info->OnChange) {
         // Until the main window attaches its own handler; harmless after this window is gone.
         QPointer<TformCheckContentMain> self(this);
-        info.OnChange = [self](TInfo &) {
+        info->OnChange = [self](TInfo &changed) {
             if (self)
-                self->RefreshCounterTexts();
+                self->RefreshCounterTexts(changed);
         };
     }
+    return info;
 }
 
 void TformCheckContentMain::setRowCommands(std::unique_ptr<TRowCommands> commands)
@@ -525,7 +541,10 @@ void TformCheckContentMain::updateAllAction()
 
 void TformCheckContentMain::deleteCheckEnable()
 {
-    const bool on = ::deleteCheckEnable(m_list, *m_info);
+    TInfo *info = currentInfo();
+    const bool on = info ? ::deleteCheckEnable(m_list, *info)
+                         : std::any_of(m_list.begin(), m_list.end(),
+                                       [](const TNodeDataResult &r) { return r.shown && r.checked; });
     for (QAction *action : {delCheckAct, RemFromListAct, copyToAct, movetoAct})
         action->setEnabled(on);
 }
@@ -550,12 +569,14 @@ void TformCheckContentMain::VSTChange()
 
 void TformCheckContentMain::RecountList()
 {
-    ::RecountList(m_list, *m_info);
+    if (TInfo *info = currentInfo())
+        ::RecountList(m_list, *info);
 }
 
 void TformCheckContentMain::RefreshCounterTexts()
 {
-    markCounterPanel->setText(MarkCounterText(*m_info));
+    if (TInfo *info = currentInfo())
+        markCounterPanel->setText(MarkCounterText(*info));
 }
 
 void TformCheckContentMain::layoutCounter()

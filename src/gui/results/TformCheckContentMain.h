@@ -38,7 +38,15 @@ public:
     // Runs a modal dialog and returns its result; tests put a script in its place.
     using DialogRunner = std::function<int(QDialog &)>;
 
+    // The statistics as the main window keeps them: one object, one that setInfo() replaces, or
+    // the holder of the current session's object (read at every use, so a new session's object
+    // is picked up without a call; a null holder means no statistics).
+    using InfoSource = std::function<TInfo *()>;
     TformCheckContentMain(TResultList &list, TInfo &info, TKApplicationOption &appOption, TAsker &asker,
+                          QWidget *parent = nullptr);
+    TformCheckContentMain(TResultList &list, std::unique_ptr<TInfo> &info, TKApplicationOption &appOption,
+                          TAsker &asker, QWidget *parent = nullptr);
+    TformCheckContentMain(TResultList &list, InfoSource info, TKApplicationOption &appOption, TAsker &asker,
                           QWidget *parent = nullptr);
     ~TformCheckContentMain() override;
 
@@ -61,7 +69,9 @@ public:
     void resetSort();
     // A new session: a fresh "Mark / unmark same folder" dialog.
     void recreateFolderMarkDialog();
-    // Replaces the statistics object (the main window makes a fresh one per session).
+    // Replaces the statistics object (the main window makes a fresh one per session). Whenever
+    // the current object has no OnChange handler, this window attaches one that writes the mark
+    // counter.
     void setInfo(TInfo &info);
 
     // The focused row and the selected rows, as indexes into the list.
@@ -189,9 +199,10 @@ private:
     void layoutCounter();
     void afterBulkMarking();
     QString focusedPath() const;
+    TInfo *currentInfo();
 
     TResultList &m_list;
-    TInfo *m_info;
+    InfoSource m_infoSource;
     TKApplicationOption &m_option;
     TAsker &m_asker;
     TResultModel *m_model;
