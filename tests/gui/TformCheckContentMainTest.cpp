@@ -479,6 +479,28 @@ TEST_F(ResultsWindow, MarkMenuRunsTheRulesOnShownRows)
     }
 }
 
+TEST_F(ResultsWindow, MenusOfToolbarActionsOpenBelowTheirButton)
+{
+    fillSix();
+    QWidget bar;
+    auto *markButton = new QToolButton(&bar);
+    markButton->setDefaultAction(window->cCheckAct);
+    auto *viewButton = new QToolButton(&bar);
+    viewButton->setDefaultAction(window->listViewAct);
+    viewButton->move(120, 0);
+    bar.setGeometry(40, 30, 300, 40);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar, 5000));
+    const std::pair<QToolButton *, QMenu *> cases[] = {{markButton, window->AutoMarkPopup},
+                                                       {viewButton, window->viewMenu}};
+    for (const auto &[button, menu] : cases) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(openMenu(), menu);
+        EXPECT_EQ(menu->pos(), button->mapToGlobal(QPoint(0, button->height())));
+        closeMenus();
+    }
+}
+
 TEST_F(ResultsWindow, MarkSameFolderNeedsASelectionAndAFolder)
 {
     fillSix();
