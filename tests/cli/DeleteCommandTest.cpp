@@ -324,3 +324,23 @@ TEST_F(DeleteCommandTest, RealBinaryDeletesAndWritesTheSession)
     QDir(xdgTrash).removeRecursively();
     EXPECT_EQ(paths(f.load()->results), QStringList({f.a1, f.a2, f.a3, f.c1, f.c2, f.c3, f.d1, f.d3}));
 }
+
+TEST_F(DeleteCommandTest, CountersThatCannotBeWrittenFailTheRunButKeepTheSession)
+{
+    DeleteFixture f;
+    const QString counterFile = Platform::appDataFolder() + "mirrorcull.cnt";
+    const QString saved = counterFile + ".saved";
+    QFile::rename(counterFile, saved);
+    // A folder in the counter file's place: it cannot be replaced by a file.
+    ASSERT_TRUE(QDir().mkpath(counterFile + "/blocked"));
+    const CliResult r = inProcess({"delete", f.file});
+    QDir(counterFile).removeRecursively();
+    QFile::rename(saved, counterFile);
+
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.endsWith("mirrorcull-cli delete: " + bytes(counterFile) + ": Error in writing data\n"))
+        << r.err.constData();
+    EXPECT_EQ(f.gone(), QSet<QString>({f.b2, f.d2}));
+    // The session still lost the rows of the deleted files.
+    EXPECT_EQ(paths(f.load()->results), QStringList({f.a1, f.a2, f.a3, f.c1, f.c2, f.c3, f.d1, f.d3}));
+}
