@@ -1,5 +1,6 @@
 #include "persistence/SessionFile.h"
 
+#include "../fuzz/LoadSessionFuzzOne.h"
 #include "FailingDevice.h"
 #include "LocaleGuard.h"
 #include "TestEnv.h"
@@ -657,4 +658,23 @@ TEST_F(SessionFileTest, WriteErrorsAndUncreatableFilesRaise)
     }
     SaveSession(file, s);
     EXPECT_EQ(TestDir::read(file), full);
+}
+
+TEST(SessionFileCorpus, FuzzCorpusReplays)
+{
+    const QDir corpus(QStringLiteral(MIRRORCULL_FUZZ_CORPUS_DIR));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(names.size(), 3);
+    int loaded = 0, refused = 0;
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray bytes = TestDir::read(corpus.filePath(name));
+        EXPECT_TRUE(LoadSessionFuzzOne(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                       std::size_t(bytes.size())));
+        const TSessionLoad load = LoadSession(corpus.filePath(name), true);
+        (load.ok ? loaded : refused) += 1;
+    }
+    // The corpus covers both outcomes, so the replay exercises the readers as well as the refusals.
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
 }
