@@ -3,9 +3,11 @@
 #include "CliOutput.h"
 #include "CopyMoveCommand.h"
 #include "DeleteCommand.h"
+#include "ExportCommand.h"
 #include "MarkCommand.h"
 #include "RemoveCommand.h"
 #include "SearchCommand.h"
+#include "SessionCommand.h"
 #include "foundation/Records.h"
 #include "platform/PathCodec.h"
 
@@ -29,6 +31,8 @@ const char *kUsage =
     "  move SESSION DEST            move the marked files into a folder\n"
     "  copy SESSION DEST            copy the marked files into a folder\n"
     "  remove SESSION               take the marked rows out of the session\n"
+    "  session SESSION              print the groups of a session file\n"
+    "  export SESSION --html OUT    write the session as an HTML document\n"
     "  --help                       show this text\n";
 
 extern "C" void onInterrupt(int)
@@ -65,6 +69,10 @@ int runCli(const QStringList &args, QIODevice &out, QIODevice &err)
             return CopyMoveCommand(TCopyMoveKind::Copy, out, err).run(args.mid(1));
         if (command == QLatin1String("remove"))
             return RemoveCommand(out, err).run(args.mid(1));
+        if (command == QLatin1String("session"))
+            return SessionCommand(out, err).run(args.mid(1));
+        if (command == QLatin1String("export"))
+            return ExportCommand(out, err).run(args.mid(1));
         CliOutput::write(err, "mirrorcull-cli: unknown command '" + PathCodec::encode(command) + "' (try --help)\n");
         return ExitBadArguments;
     } catch (const std::exception &e) {

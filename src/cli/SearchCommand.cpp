@@ -2,6 +2,8 @@
 
 #include "CliApp.h"
 #include "CliOutput.h"
+#include "CliSession.h"
+#include "SearchSession.h"
 #include "engine/SearchContext.h"
 #include "engine/ThreadExecutor.h"
 #include "foundation/DateTime.h"
@@ -39,6 +41,8 @@ const char *kSearchUsage =
     "  --format FORMAT       text (default), csv or json\n"
     "  --quiet               no progress on stderr\n"
     "  --timings             phase times on stderr\n"
+    "  --save-session FILE   also keep the result in a session file (.mcs) that the desktop\n"
+    "                        program opens as a finished search\n"
     "  --help                this text\n"
     "\n"
     "Exit status: 0 done, 1 runtime error, 2 bad arguments, 130 interrupted (Ctrl+C; the groups\n"
@@ -283,6 +287,7 @@ int SearchCommand::run(const QStringList &args)
     Format format = Format::Text;
     bool quiet = false;
     bool timings = false;
+    QString sessionFile;
     try {
         bool sameGiven = false;
         for (int i = 0; i < args.size(); ++i) {
@@ -338,6 +343,10 @@ int SearchCommand::run(const QStringList &args)
                 quiet = true;
             } else if (a == QLatin1String("--timings")) {
                 timings = true;
+            } else if (a == QLatin1String("--save-session")) {
+                sessionFile = value();
+                if (sessionFile.isEmpty())
+                    throw BadArgument("--save-session needs a file name");
             } else if (a == QLatin1String("--")) {
                 folders << args.mid(i + 1);
                 break;
@@ -365,6 +374,11 @@ int SearchCommand::run(const QStringList &args)
         return ExitBadArguments;
     }
 
+    // The desktop program needs whole paths in the rows it opens.
+    if (!sessionFile.isEmpty()) {
+        for (QString &f : folders)
+            f = CliSession::absolutePath(f);
+    }
     TInfo info;
     TSearchLists lists;
     TResultList results;
@@ -386,7 +400,9 @@ int SearchCommand::run(const QStringList &args)
         }
     }
     cancelFlag.store(false);
+    const double startTime = NowDateTime();
     const bool completed = RunSearchHeadless(ctx, results);
+    const double finishTime = NowDateTime();
     try {
         printGroups(results, format, m_out);
     } catch (const std::exception &e) {
@@ -396,6 +412,12 @@ int SearchCommand::run(const QStringList &args)
     if (timings) {
         for (const QString &t : observer.timings())
             CliOutput::line(m_err, t);
+    }
+    if (!sessionFile.isEmpty()) {
+        if (!completed)
+            CliOutput::line(m_err, QStringLiteral("mirrorcull-cli search: interrupted, no session written"));
+        else if (!SaveSearchSession(sessionFile, criteria, folders, masks, info, results, startTime, finishTime, m_err))
+            return ExitRuntimeError;
     }
     return completed ? ExitOk : ExitCancelled;
 }
