@@ -121,23 +121,26 @@ class BadFile
 
 // Reads the binary sections. Every count and length is checked against the bytes that are left
 // before anything is allocated for it; the end is taken once, as a truncated file cannot grow.
+// Reads go through a buffer of its own: a million rows are five million small reads.
 class SessionReader
 {
 public:
     explicit SessionReader(QIODevice &device) : m_device(device), m_end(device.size()) {}
 
-    qint64 left() const { return m_end - m_device.pos(); }
+    qint64 left() const { return m_end - m_device.pos() + (m_buffer.size() - m_at); }
 
     void read(char *data, qint64 count)
     {
         if (count < 0 || count > left())
             throw BadFile();
-        qint64 done = 0;
-        while (done < count) {
-            const qint64 got = m_device.read(data + done, count - done);
-            if (got <= 0)
-                throw BadFile();
-            done += got;
+        while (count > 0) {
+            if (m_at == m_buffer.size())
+                refill();
+            const qint64 take = qMin<qint64>(count, m_buffer.size() - m_at);
+            std::memcpy(data, m_buffer.constData() + m_at, std::size_t(take));
+            m_at += take;
+            data += take;
+            count -= take;
         }
     }
     QByteArray bytes(qint64 count)
@@ -177,8 +180,25 @@ public:
     qint64 capacity(qint64 minSize) const { return left() / minSize; }
 
 private:
+    void refill()
+    {
+        m_buffer.resize(qsizetype(qMin<qint64>(1 << 16, m_end - m_device.pos())));
+        m_at = 0;
+        qint64 done = 0;
+        while (done < m_buffer.size()) {
+            const qint64 got = m_device.read(m_buffer.data() + done, m_buffer.size() - done);
+            if (got <= 0) {
+                m_buffer.clear();
+                throw BadFile();
+            }
+            done += got;
+        }
+    }
+
     QIODevice &m_device;
     qint64 m_end;
+    QByteArray m_buffer;
+    qsizetype m_at = 0;
 };
 
 // The document, or a null one when the bytes are not a well-formed document of sane depth.
