@@ -5,8 +5,8 @@
 #include "persistence/SessionFile.h"
 
 bool SaveSearchSession(const QString &fileName, const TSearchCriteria &criteria, const QStringList &folders,
-                       const QString &masks, const TInfo &scanned, const TResultList &results, double startTime,
-                       double finishTime, QIODevice &err)
+                       const QString &masks, const TInfo &scanned, const TResultList &results,
+                       double startTime, double finishTime, QIODevice &err)
 {
     TSession session;
     session.searchCriteria = criteria;

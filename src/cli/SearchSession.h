@@ -11,5 +11,5 @@
 // of `scanned` with the result figures and times of the search report, and the rows.
 // False, after saying why on `err`, when the file cannot be written.
 bool SaveSearchSession(const QString &fileName, const TSearchCriteria &criteria, const QStringList &folders,
-                       const QString &masks, const TInfo &scanned, const TResultList &results, double startTime,
-                       double finishTime, QIODevice &err);
+                       const QString &masks, const TInfo &scanned, const TResultList &results,
+                       double startTime, double finishTime, QIODevice &err);

@@ -12,7 +12,10 @@ namespace {
 class WorkingFolder
 {
 public:
-    explicit WorkingFolder(const QString &folder) : m_previous(QDir::currentPath()) { QDir::setCurrent(folder); }
+    explicit WorkingFolder(const QString &folder) : m_previous(QDir::currentPath())
+    {
+        QDir::setCurrent(folder);
+    }
     ~WorkingFolder() { QDir::setCurrent(m_previous); }
 
 private:
@@ -37,7 +40,8 @@ TEST(SearchSession, SearchWritesASessionTheDesktopOpensAsAFinishedSearch)
     CliResult r;
     {
         WorkingFolder here(dir.path());
-        r = inProcess({"search", "--quiet", "--types", "jpg,png", "--hidden", "--save-session", "out.mcs", "photos"});
+        r = inProcess(
+            {"search", "--quiet", "--types", "jpg,png", "--hidden", "--save-session", "out.mcs", "photos"});
     }
     const double after = NowDateTime();
     ASSERT_EQ(r.code, 0) << r.err.constData();
@@ -111,7 +115,8 @@ TEST(SearchSession, ErrorsOfTheSessionOption)
     EXPECT_TRUE(noName.err.contains("--save-session needs a value")) << noName.err.constData();
 
     // The groups are still printed; the failed save is the error.
-    const CliResult unwritable = inProcess({"search", "--quiet", "--save-session", blocked, dir.path() + "/d"});
+    const CliResult unwritable =
+        inProcess({"search", "--quiet", "--save-session", blocked, dir.path() + "/d"});
     EXPECT_EQ(unwritable.code, 1);
     EXPECT_EQ(unwritable.out.count('\n'), 2);
     EXPECT_TRUE(unwritable.err.contains("Cannot create " + bytes(blocked))) << unwritable.err.constData();

@@ -35,9 +35,9 @@ TEST(SessionCommand, PrintsTheGroupsAsSearchDoesInEveryFormat)
     ShowFixture f;
     TResultList expectedRows = f.session.results;
     expectedRows.erase(expectedRows.begin() + 2); // the single-row group is pruned by default
-    const std::pair<const char *, SearchCommand::Format> formats[] = {
-        {"text", SearchCommand::Format::Text}, {"csv", SearchCommand::Format::Csv},
-        {"json", SearchCommand::Format::Json}};
+    const std::pair<const char *, SearchCommand::Format> formats[] = {{"text", SearchCommand::Format::Text},
+                                                                      {"csv", SearchCommand::Format::Csv},
+                                                                      {"json", SearchCommand::Format::Json}};
     for (const auto &[name, format] : formats) {
         SCOPED_TRACE(name);
         const CliResult r = name == std::string("text") ? inProcess({"session", f.file})

@@ -21,8 +21,8 @@ double day(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
     return DateTimeFromQt(QDateTime(QDate(y, mo, d), QTime(h, mi, s)));
 }
 
-TNodeDataResult row(const QString &path, qint64 size, quint32 time, qint32 group, bool band, bool checked = false,
-                    bool shown = true)
+TNodeDataResult row(const QString &path, qint64 size, quint32 time, qint32 group, bool band,
+                    bool checked = false, bool shown = true)
 {
     TNodeDataResult r;
     r.path = path;
@@ -93,7 +93,8 @@ QString tableHtml(const THtmlTableSource &source, bool colours, int rows, const 
     return decode(buffer.data());
 }
 
-const QString kTitle = QStringLiteral("\uFEFF<html><body><center><h2><u>Orrelwick Mirrorcull Session</u></h2></center>\r");
+const QString kTitle =
+    QStringLiteral("\uFEFF<html><body><center><h2><u>Orrelwick Mirrorcull Session</u></h2></center>\r");
 const QString kEnd = QStringLiteral("</body></html>");
 
 class HtmlExportTest : public ::testing::Test
@@ -160,32 +161,47 @@ TEST_F(HtmlExportTest, ScopeCriteriaAndMiscLinesFollowTheCriteria)
         QStringList absent;
     };
     const Case cases[] = {
-        {"defaults", [](TSearchCriteria &) {},
-         {"<UL><li>Search read-only file<li>Exclude Windows and program folder<li>Skip zero file<li>File size : All"
-          "<li>File date : All</UL>\r",
+        {"defaults",
+         [](TSearchCriteria &) {},
+         {"<UL><li>Search read-only file<li>Exclude Windows and program folder<li>Skip zero file"
+          "<li>File size : All<li>File date : All</UL>\r",
           "Criteria =><br><UL><li>Same file content<li>Same file size</UL>\r", "Misc =><br><UL></UL></td>"},
          {"Search hidden file", "Same file name"}},
-        {"open upper size bound", [](TSearchCriteria &c) { c.minFileSize = 1024; },
-         {"<li>File size : 1 KB - ~"}, {}},
-        {"open lower size bound", [](TSearchCriteria &c) { c.maxFileSize = 1048576; },
-         {"<li>File size : ~ - 1 MB"}, {}},
-        {"both dates", [](TSearchCriteria &c) {
+        {"open upper size bound",
+         [](TSearchCriteria &c) { c.minFileSize = 1024; },
+         {"<li>File size : 1 KB - ~"},
+         {}},
+        {"open lower size bound",
+         [](TSearchCriteria &c) { c.maxFileSize = 1048576; },
+         {"<li>File size : ~ - 1 MB"},
+         {}},
+        {"both dates",
+         [](TSearchCriteria &c) {
              c.minFileDate = day(2020, 2, 29, 13);
              c.maxFileDate = day(2021, 12, 1);
          },
-         {"<li>File date : 2/29/20 - 12/1/21"}, {}},
+         {"<li>File date : 2/29/20 - 12/1/21"},
+         {}},
         {"type without name", [](TSearchCriteria &c) { c.isCompareFileExt = true; }, {}, {"Same file type"}},
-        {"name and type", [](TSearchCriteria &c) {
+        {"name and type",
+         [](TSearchCriteria &c) {
              c.isCompareFilename = c.isCompareFileExt = true;
              c.isCompareFileContent = false;
          },
-         {"<UL><li>Same file name<li>Same file type<li>Same file size</UL>"}, {"Same file content"}},
-        {"force without save", [](TSearchCriteria &c) { c.isForceShutdown = true; }, {"Misc =><br><UL></UL>"},
+         {"<UL><li>Same file name<li>Same file type<li>Same file size</UL>"},
+         {"Same file content"}},
+        {"force without save",
+         [](TSearchCriteria &c) { c.isForceShutdown = true; },
+         {"Misc =><br><UL></UL>"},
          {"shutdown"}},
-        {"save and force", [](TSearchCriteria &c) { c.isSavenShut = c.isForceShutdown = true; },
-         {"<UL><li>Save and shutdown<li>Force shutdown</UL></td></tr></table><br>\r"}, {}},
-        {"system, hidden", [](TSearchCriteria &c) { c.isSearchSystem = c.isSearchHidden = true; },
-         {"<li>Search read-only file<li>Search hidden file<li>Search system file<li>Exclude"}, {}},
+        {"save and force",
+         [](TSearchCriteria &c) { c.isSavenShut = c.isForceShutdown = true; },
+         {"<UL><li>Save and shutdown<li>Force shutdown</UL></td></tr></table><br>\r"},
+         {}},
+        {"system, hidden",
+         [](TSearchCriteria &c) { c.isSearchSystem = c.isSearchHidden = true; },
+         {"<li>Search read-only file<li>Search hidden file<li>Search system file<li>Exclude"},
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,7 +222,8 @@ TEST_F(HtmlExportTest, AllTypesAndTheTypeListUpToItsFirstEmptyEntry)
     s.searchCriteria.isSearchFinish = true;
     s.inputs.fileTypes = {"*.A", "*.<B>", "", "*.C"};
     s.inputs.searchAllFile = false;
-    EXPECT_TRUE(sessionHtml(s, true, false, false).contains("<td valign=\"top\">*.A; *.&lt;B&gt;; </td></tr>"));
+    EXPECT_TRUE(
+        sessionHtml(s, true, false, false).contains("<td valign=\"top\">*.A; *.&lt;B&gt;; </td></tr>"));
     s.inputs.searchAllFile = true;
     EXPECT_TRUE(sessionHtml(s, true, false, false).contains("<td valign=\"top\">*.*</td></tr>"));
 }
@@ -215,12 +232,13 @@ TEST_F(HtmlExportTest, TableWriterRowsColumnsAndColours)
 {
     const TResultList list = {row("/f/a&1", 5, 0, 1, true), row("/f/b", 5, 0, 1, true, false, false),
                               row("/f/c", 6, 0, 2, false)};
-    const QString header = "<table cellspacing=\"1\" style=\"border:1px solid black;\" width=\"100%\">\r<tr>\r"
-                           "<td bgcolor=\"#FFD800\"><b>Folder</b></td>\r<td bgcolor=\"#FFD800\"><b>Group ID</b></td>\r"
-                           "</tr>\r";
+    const QString header =
+        "<table cellspacing=\"1\" style=\"border:1px solid black;\" width=\"100%\">\r<tr>\r"
+        "<td bgcolor=\"#FFD800\"><b>Folder</b></td>\r<td bgcolor=\"#FFD800\"><b>Group ID</b></td>\r"
+        "</tr>\r";
     auto rowHtml = [](const QString &color, const QString &group) {
-        return "<tr>\r<td bgcolor=\"" + color + "\">/f/</td>\r<td bgcolor=\"" + color + "\">" + group
-               + "</td>\r</tr>\r";
+        return "<tr>\r<td bgcolor=\"" + color + "\">/f/</td>\r<td bgcolor=\"" + color + "\">" + group +
+               "</td>\r</tr>\r";
     };
     // Hidden columns stay out; the visible ones come in index order whatever order they are given in.
     const TResultTableSource source(list, {TResultColumn::GroupId, TResultColumn::Folder});
@@ -237,8 +255,10 @@ TEST_F(HtmlExportTest, TableWriterRowsColumnsAndColours)
     const Case cases[] = {
         {"all rows", true, htmlAllRows,
          header + rowHtml("#ff0000", "1") + rowHtml("#ff0000", "1") + rowHtml("#00ff00", "2") + "</table>"},
-        {"shown rows", true, htmlShownRows, header + rowHtml("#ff0000", "1") + rowHtml("#00ff00", "2") + "</table>"},
-        {"no colours", false, htmlShownRows, header + rowHtml("white", "1") + rowHtml("white", "2") + "</table>"},
+        {"shown rows", true, htmlShownRows,
+         header + rowHtml("#ff0000", "1") + rowHtml("#00ff00", "2") + "</table>"},
+        {"no colours", false, htmlShownRows,
+         header + rowHtml("white", "1") + rowHtml("white", "2") + "</table>"},
         {"other row choice", true, 2, header + "</table>"},
     };
     for (const Case &c : cases) {
@@ -259,10 +279,11 @@ TEST(HtmlExport, ColorToHtmlAndEscaping)
     for (const Case &c : cases)
         EXPECT_EQ(ColorToHtml(c.color), c.expected) << c.color;
     int asked = -1;
-    EXPECT_EQ(ColorToHtml(-16777201, [&](int index) {
-                  asked = index;
-                  return 0x00F0E0D0;
-              }),
+    EXPECT_EQ(ColorToHtml(-16777201,
+                          [&](int index) {
+                              asked = index;
+                              return 0x00F0E0D0;
+                          }),
               "#d0e0f0");
     EXPECT_EQ(asked, 15);
 

@@ -67,11 +67,12 @@ TEST_F(ResultExportTest, TextIsTabSeparatedUtf16WithEveryRow)
 {
     const QString file = dir.file("r.txt");
     ExportResultAsText(file, list);
-    const QString expected = QStringLiteral("\uFEFFName\tFolder\tSize\tDate Modified\tGroup ID\tMarked\r\n")
-                             + "a, \"b\".txt\t/d/\t1 KB\t6/1/23 12:30:04 PM\t1\tYes\r\n"
-                             + "tab here new.txt\t/d/\t2 KB\t6/1/23 12:30:04 PM\t1\tNo\r\n"
-                             + QString::fromUtf8("\xF0\x9F\x98\x80.txt\t/\xC3\xA9/\t5 GB\t\t2\tNo\r\n")
-                             + PathCodec::decode(QByteArray("\xff.bin")) + "\t/raw/\t5 GB\t6/1/23 12:30:04 PM\t2\tYes\r\n";
+    const QString expected = QStringLiteral("\uFEFFName\tFolder\tSize\tDate Modified\tGroup ID\tMarked\r\n") +
+                             "a, \"b\".txt\t/d/\t1 KB\t6/1/23 12:30:04 PM\t1\tYes\r\n" +
+                             "tab here new.txt\t/d/\t2 KB\t6/1/23 12:30:04 PM\t1\tNo\r\n" +
+                             QString::fromUtf8("\xF0\x9F\x98\x80.txt\t/\xC3\xA9/\t5 GB\t\t2\tNo\r\n") +
+                             PathCodec::decode(QByteArray("\xff.bin")) +
+                             "\t/raw/\t5 GB\t6/1/23 12:30:04 PM\t2\tYes\r\n";
     EXPECT_EQ(TestDir::read(file), utf16(expected));
 }
 
@@ -86,10 +87,12 @@ TEST_F(ResultExportTest, HtmlHasGroupNumbersMarksAndBandsForHiddenRowsToo)
     const QString html = QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
     EXPECT_TRUE(html.startsWith(QStringLiteral("\uFEFF<html><body>")));
     EXPECT_TRUE(html.endsWith("</table></body></html>"));
-    EXPECT_TRUE(html.contains("<td bgcolor=\"#FFD800\"><b>Name</b></td>\r<td bgcolor=\"#FFD800\"><b>Group ID</b></td>\r"
-                              "<td bgcolor=\"#FFD800\"><b>Marked</b></td>\r</tr>\r"));
-    EXPECT_TRUE(html.contains("<tr>\r<td bgcolor=\"#ffffff\">a, &quot;b&quot;.txt</td>\r<td bgcolor=\"#ffffff\">1</td>\r"
-                              "<td bgcolor=\"#ffffff\">Yes</td>\r</tr>\r"));
+    EXPECT_TRUE(html.contains(
+        "<td bgcolor=\"#FFD800\"><b>Name</b></td>\r<td bgcolor=\"#FFD800\"><b>Group ID</b></td>\r"
+        "<td bgcolor=\"#FFD800\"><b>Marked</b></td>\r</tr>\r"));
+    EXPECT_TRUE(html.contains(
+        "<tr>\r<td bgcolor=\"#ffffff\">a, &quot;b&quot;.txt</td>\r<td bgcolor=\"#ffffff\">1</td>\r"
+        "<td bgcolor=\"#ffffff\">Yes</td>\r</tr>\r"));
     EXPECT_TRUE(html.contains("<td bgcolor=\"#ffffff\">tab\there\nnew.txt</td>")); // hidden row
     EXPECT_EQ(html.count("<tr>\r"), 5);
     EXPECT_EQ(html.count("#f1f5fa\">No<"), 1);

@@ -48,8 +48,8 @@ TEST(SearchInfo, GetListInfoFiguresAndText)
         {"empty", {}, 0, 0, 0, 0, 0, 0, "0 Byte"},
         {"past 4 GiB, average rounds half up", rows({{1, 5LL << 30}, {1, (5LL << 30) + 1}}), 2, 1,
          (10LL << 30) + 1, (5LL << 30) + 1, 5LL << 30, (5LL << 30) + 1, "5.00 GB"},
-        {"group number seen again later starts a new group", rows({{1, 3}, {2, 4}, {1, 4}}), 3, 3, 11, 0, 3, 4,
-         "4 Byte"},
+        {"group number seen again later starts a new group", rows({{1, 3}, {2, 4}, {1, 4}}), 3, 3, 11, 0, 3,
+         4, "4 Byte"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -62,13 +62,15 @@ TEST(SearchInfo, GetListInfoFiguresAndText)
         EXPECT_EQ(info.SrcResWastedSpace, c.wasted);
         EXPECT_EQ(info.SrcResSmallesFileSize, c.smallest);
         EXPECT_EQ(info.SrcResBiggestFileSize, c.biggest);
-        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nAverage file size : ") + c.average)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nAverage file size : ") + c.average))
+            << text.toStdString();
     }
 
     TInfo info;
-    EXPECT_EQ(GetListInfo(rows({{1, 10}, {1, 10}, {2, 5}, {2, 5}, {2, 5}}), info),
-              "Total files : 5\r\nTotal group : 2\r\nTotal file size : 35 Byte\r\nTotal wasted space : 20 Byte\r\n"
-              "Smallest file size: 5 Byte\r\nBiggest file size: 10 Byte\r\nAverage file size : 7 Byte");
+    EXPECT_EQ(
+        GetListInfo(rows({{1, 10}, {1, 10}, {2, 5}, {2, 5}, {2, 5}}), info),
+        "Total files : 5\r\nTotal group : 2\r\nTotal file size : 35 Byte\r\nTotal wasted space : 20 Byte\r\n"
+        "Smallest file size: 5 Byte\r\nBiggest file size: 10 Byte\r\nAverage file size : 7 Byte");
 }
 
 TEST(SearchInfo, ReportTextWithAndWithoutOptions)
@@ -84,23 +86,24 @@ TEST(SearchInfo, ReportTextWithAndWithoutOptions)
     const double start = at(2024, 3, 5, 23, 59, 30);
     const double finish = at(2024, 3, 6, 0, 1, 2);
     const QString report = makeSearchInfo(criteria, info, rows({{1, 10}, {1, 10}}), start, finish);
-    EXPECT_EQ(report.toStdString(),
-              "Start time : 3/5/24 11:59:30 PM\r\n"
-              "Finish : 3/6/24 12:01:02 AM\r\n"
-              "Elapsed time : 00:01:32\r\n"
-              "File scanned : 3\r\n"
-              "Total file size : 4 KB\r\n"
-              "Average file size : 1 KB\r\n"
-              "\r\n"
-              "Parameter =>\r\n"
-              "Additional Options =>\r\n"
-              "Compare File Name\r\n"
-              "Exclude Windows and Program Folder\r\n"
-              "Save and Shutdown\r\n"
-              "\r\n"
-              "Result =>\r\n"
-              "Total files : 2\r\nTotal group : 1\r\nTotal file size : 20 Byte\r\nTotal wasted space : 10 Byte\r\n"
-              "Smallest file size: 10 Byte\r\nBiggest file size: 10 Byte\r\nAverage file size : 10 Byte");
+    EXPECT_EQ(
+        report.toStdString(),
+        "Start time : 3/5/24 11:59:30 PM\r\n"
+        "Finish : 3/6/24 12:01:02 AM\r\n"
+        "Elapsed time : 00:01:32\r\n"
+        "File scanned : 3\r\n"
+        "Total file size : 4 KB\r\n"
+        "Average file size : 1 KB\r\n"
+        "\r\n"
+        "Parameter =>\r\n"
+        "Additional Options =>\r\n"
+        "Compare File Name\r\n"
+        "Exclude Windows and Program Folder\r\n"
+        "Save and Shutdown\r\n"
+        "\r\n"
+        "Result =>\r\n"
+        "Total files : 2\r\nTotal group : 1\r\nTotal file size : 20 Byte\r\nTotal wasted space : 10 Byte\r\n"
+        "Smallest file size: 10 Byte\r\nBiggest file size: 10 Byte\r\nAverage file size : 10 Byte");
     EXPECT_EQ(info.SrcStartTime, start);
     EXPECT_EQ(info.SrcFinishTime, finish);
     EXPECT_EQ(info.SrcResTotalFile, 2);
@@ -109,7 +112,8 @@ TEST(SearchInfo, ReportTextWithAndWithoutOptions)
     none.isExcludeSysFolder = none.isSkipZeroFile = false;
     TInfo empty;
     const QString bare = makeSearchInfo(none, empty, {}, start, start);
-    EXPECT_TRUE(bare.contains("File scanned : 0\r\nTotal file size : 0 Byte\r\nAverage file size : 0 Byte\r\n"));
+    EXPECT_TRUE(
+        bare.contains("File scanned : 0\r\nTotal file size : 0 Byte\r\nAverage file size : 0 Byte\r\n"));
     EXPECT_TRUE(bare.contains("Additional Options =>\r\n\r\nResult =>\r\n"));
 }
 

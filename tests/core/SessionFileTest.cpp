@@ -21,8 +21,7 @@ namespace {
 
 const QLocale usLocale(QLocale::English, QLocale::UnitedStates);
 
-template <typename T>
-QByteArray le(T value)
+template <typename T> QByteArray le(T value)
 {
     QByteArray out(sizeof(T), Qt::Uninitialized);
     qToLittleEndian<T>(value, out.data());
@@ -56,8 +55,9 @@ QByteArray assemble(const QByteArray &xml, const QByteArray &rows, qint64 rowCou
     QByteArray history = le<qint64>(log.size());
     for (const QString &line : log)
         history += wide(line);
-    return QByteArray("mirrorcull2.0") + sectionHeader("search", xml.size()) + xml
-           + sectionHeader("result", result.size()) + result + sectionHeader("history", history.size()) + history;
+    return QByteArray("mirrorcull2.0") + sectionHeader("search", xml.size()) + xml +
+           sectionHeader("result", result.size()) + result + sectionHeader("history", history.size()) +
+           history;
 }
 
 QByteArray toBytes(const TSession &session)
@@ -157,14 +157,15 @@ protected:
         i.SrcFinishTime = 45357.0123456789;
 
         s.results = {
-            row(QString::fromUtf8("/data/caf\xC3\xA9/\xE4\xB8\xAD\xE6\x96\x87.txt"), 5LL << 30, 0x58A16C21u, 4, true),
+            row(QString::fromUtf8("/data/caf\xC3\xA9/\xE4\xB8\xAD\xE6\x96\x87.txt"), 5LL << 30, 0x58A16C21u,
+                4, true),
             row(QString::fromUtf8("/data/\xF0\x9F\x98\x80/smile.txt"), 5LL << 30, 0x58A16C22u, 4),
             row(dir.path() + u'/' + nonUtf8Name(), 1, 0x21u, 9, false, false),
             row(QStringLiteral("/data/b"), 1, 0, 9, true, false),
             row(QStringLiteral("/data/c"), 1, 0xFFFFFFFFu, 9, true),
         };
-        s.log = {QStringLiteral("2024-03-05 10:00:00 Deleted /data/x"), QString::fromUtf8("\xF0\x9F\x98\x80 moved"),
-                 QString(), nonUtf8Name()};
+        s.log = {QStringLiteral("2024-03-05 10:00:00 Deleted /data/x"),
+                 QString::fromUtf8("\xF0\x9F\x98\x80 moved"), QString(), nonUtf8Name()};
     }
 
     // Qt's own removal of the temp folder cannot name entries that are not UTF-8.
@@ -239,8 +240,8 @@ TEST_F(SessionFileTest, RoundTripKeepsEveryPartOfTheSession)
 TEST_F(SessionFileTest, SingleRowGroupsArePrunedOnlyWhenAsked)
 {
     TSession saved;
-    saved.results = {row("/a1", 1, 0, 1), row("/a2", 1, 0, 1), row("/b1", 2, 0, 2), row("/c1", 3, 0, 3),
-                     row("/c2", 3, 0, 3), row("/d1", 4, 0, 4, false, false)};
+    saved.results = {row("/a1", 1, 0, 1), row("/a2", 1, 0, 1), row("/b1", 2, 0, 2),
+                     row("/c1", 3, 0, 3), row("/c2", 3, 0, 3), row("/d1", 4, 0, 4, false, false)};
     const QByteArray bytes = toBytes(saved);
 
     const TSessionLoad pruned = fromBytes(bytes, true);
@@ -267,8 +268,8 @@ TEST_F(SessionFileTest, BinarySectionsFollowTheLayoutByteForByte)
     EXPECT_EQ(file.mid(13, 30), QByteArray("search") + QByteArray(24, '\0'));
     const qint64 xmlLength = qFromLittleEndian<qint64>(file.constData() + 43);
     const QByteArray xml = file.mid(51, xmlLength);
-    const QByteArray rows = rowBytes(QString::fromUtf8("/a/\xC3\xA9"), 5, 0x12345678u, 2, 7)
-                            + rowBytes(QString::fromUtf8("/\xF0\x9F\x98\x80"), -1, 0, 0, 7);
+    const QByteArray rows = rowBytes(QString::fromUtf8("/a/\xC3\xA9"), 5, 0x12345678u, 2, 7) +
+                            rowBytes(QString::fromUtf8("/\xF0\x9F\x98\x80"), -1, 0, 0, 7);
     EXPECT_EQ(file, assemble(xml, rows, 2, s.log));
     // The non-BMP character is stored as its two UTF-16 code units.
     EXPECT_TRUE(file.contains(QByteArray::fromHex("3dd800de")));
@@ -318,9 +319,10 @@ TEST_F(SessionFileTest, XmlHoldsTheElementTreeInOrder)
 
     const QDomElement result = root.firstChildElement("result");
     EXPECT_EQ(childNames(result),
-              QStringList({"DeletedFile", "DeletedSpace", "MovedFile", "MovedSpace", "SrcTotalFile", "SrcTotalSpace",
-                           "SrcTotalGroup", "SrcResTotalFile", "SrcResTotalSpace", "SrcResWastedSpace",
-                           "SrcResBiggestFileSize", "SrcResSmallesFileSize", "SrcStartTime", "SrcFinishTime"}));
+              QStringList({"DeletedFile", "DeletedSpace", "MovedFile", "MovedSpace", "SrcTotalFile",
+                           "SrcTotalSpace", "SrcTotalGroup", "SrcResTotalFile", "SrcResTotalSpace",
+                           "SrcResWastedSpace", "SrcResBiggestFileSize", "SrcResSmallesFileSize",
+                           "SrcStartTime", "SrcFinishTime"}));
     EXPECT_EQ(result.firstChildElement("DeletedSpace").text(), "5368709127");
     EXPECT_EQ(result.firstChildElement("SrcStartTime").text(), "45356.5890625");
     EXPECT_EQ(result.firstChildElement("SrcFinishTime").text(), "45357.0123456789");
@@ -358,7 +360,8 @@ TEST_F(SessionFileTest, EveryTruncationIsRefusedAndKeepsTheRowsReadBeforeTheCut)
 
     // Every offset in memory; a few through a real file, which is only a different opener.
     const QString path = dir.file(QStringLiteral("cut.mcs"));
-    const QList<qint64> fileCuts = {0, 12, xmlEnd - 1, xmlEnd + 40, rowEnds[1] + 3, full.size() - 1, full.size()};
+    const QList<qint64> fileCuts = {0,          12, xmlEnd - 1, xmlEnd + 40, rowEnds[1] + 3, full.size() - 1,
+                                    full.size()};
     for (qint64 cut = 0; cut <= full.size(); ++cut) {
         SCOPED_TRACE(cut);
         TSessionLoad load;
@@ -437,8 +440,8 @@ TEST_F(SessionFileTest, HostileOrDamagedFilesAreRefusedWithoutHugeAllocations)
         {"path length huge", patched(firstPathAt, le<qint32>(0x7FFFFFFF)), true, 0},
         {"path length negative", patched(firstPathAt, le<qint32>(-2)), true, 0},
         {"log count huge", assemble(xml, rows, 2, {}).chopped(8) + le<qint64>(qint64(1) << 60), true, 2},
-        {"log line length huge", assemble(xml, rows, 2, {}).chopped(8) + le<qint64>(1) + le<qint32>(0x40000000),
-         true, 2},
+        {"log line length huge",
+         assemble(xml, rows, 2, {}).chopped(8) + le<qint64>(1) + le<qint32>(0x40000000), true, 2},
         {"no history section", assemble(xml, rows, 2, {}).left(rowCountAt + 8 + rows.size()), true, 2},
     };
     for (const Case &c : cases) {
@@ -457,7 +460,8 @@ TEST_F(SessionFileTest, NonRegularFilesAreRefused)
 {
     const QString fifo = dir.file(QStringLiteral("pipe.mcs"));
     ASSERT_EQ(::mkfifo(PathCodec::encode(fifo).constData(), 0600), 0);
-    const QString cases[] = {fifo, dir.mkdir(QStringLiteral("folder.mcs")), dir.file(QStringLiteral("missing.mcs"))};
+    const QString cases[] = {fifo, dir.mkdir(QStringLiteral("folder.mcs")),
+                             dir.file(QStringLiteral("missing.mcs"))};
     for (const QString &path : cases) {
         SCOPED_TRACE(path.toStdString());
         const TSessionLoad load = LoadSession(path, true);
@@ -543,8 +547,10 @@ TEST_F(SessionFileTest, FoldersAndTypesFollowTheItems)
     const QString a = dir.mkdir(QStringLiteral("a"));
     const QString b = dir.mkdir(QStringLiteral("b"));
     const QString gone = dir.file(QStringLiteral("gone"));
-    auto item = [](const QString &folder, const QString &types, const QString &all, const char *tag = "item") {
-        return QStringLiteral("<%1><folder>%2</folder><filetype>%3</filetype><issearchallfile>%4</issearchallfile></%1>")
+    auto item = [](const QString &folder, const QString &types, const QString &all,
+                   const char *tag = "item") {
+        return QStringLiteral(
+                   "<%1><folder>%2</folder><filetype>%3</filetype><issearchallfile>%4</issearchallfile></%1>")
             .arg(QLatin1String(tag), folder, types, all);
     };
     struct Case
@@ -558,10 +564,12 @@ TEST_F(SessionFileTest, FoldersAndTypesFollowTheItems)
          item(a, "*.GIF;", "1") + item(gone, "*.GIF;", "1") + item(b, " *.JPG ; *.png;*.JPG;;*.GIF;", "0"),
          {{a, b}, {"*.JPG", "*.png"}, false}},
         {"all types ticked in the last item", item(a, "*.JPG;", "0") + item(b, "", "1"), {{a, b}, {}, true}},
-        {"a following element of another name counts as an item", item(a, "", "0") + item(b, "*.X;", "0", "other"),
+        {"a following element of another name counts as an item",
+         item(a, "", "0") + item(b, "*.X;", "0", "other"),
          {{a, b}, {"*.X"}, false}},
         {"no item unticks all types", QString(), {{}, {}, false}},
-        {"unreadable flag keeps the previous item's value", item(a, "", "1") + item(b, "*.Y;", "yes"),
+        {"unreadable flag keeps the previous item's value",
+         item(a, "", "1") + item(b, "*.Y;", "yes"),
          {{a, b}, {}, true}},
     };
     TSession saved;
@@ -569,7 +577,8 @@ TEST_F(SessionFileTest, FoldersAndTypesFollowTheItems)
     const QByteArray base = toBytes(saved);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QString xml = "<cp2x_3_file><search><parameter/><folder>" + c.folderXml + "</folder></search></cp2x_3_file>";
+        const QString xml =
+            "<cp2x_3_file><search><parameter/><folder>" + c.folderXml + "</folder></search></cp2x_3_file>";
         const TSessionLoad load = fromBytes(replaceXml(base, xml.toUtf8()));
         ASSERT_TRUE(load.ok);
         EXPECT_EQ(load.session->inputs.folders, c.expected.folders);
@@ -609,8 +618,9 @@ TEST_F(SessionFileTest, DatesWrittenWithACommaDoNotParseUnderAPoint)
 
 TEST_F(SessionFileTest, CheckStatesOtherThanMarkedReadAsUnmarked)
 {
-    const QByteArray rows = rowBytes("/a", 1, 0, 0, 1) + rowBytes("/b", 1, 0, 1, 1) + rowBytes("/c", 1, 0, 2, 1)
-                            + rowBytes("/d", 1, 0, 3, 1) + rowBytes("/e", 1, 0, 4, 1) + rowBytes("/f", 1, 0, 200, 1);
+    const QByteArray rows = rowBytes("/a", 1, 0, 0, 1) + rowBytes("/b", 1, 0, 1, 1) +
+                            rowBytes("/c", 1, 0, 2, 1) + rowBytes("/d", 1, 0, 3, 1) +
+                            rowBytes("/e", 1, 0, 4, 1) + rowBytes("/f", 1, 0, 200, 1);
     const QByteArray file = assemble("<cp2x_3_file/>", rows, 6, {});
     const TSessionLoad load = fromBytes(file);
     ASSERT_TRUE(load.ok);

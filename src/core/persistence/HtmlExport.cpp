@@ -39,8 +39,8 @@ private:
 
 QString figureRow(const QString &title, const QString &value)
 {
-    return QStringLiteral("<tr bgcolor=\"#FFEEAA\"><td align=\"center\"><b>") + title + QStringLiteral("</b></td><td>")
-           + value + QStringLiteral("</td></tr>");
+    return QStringLiteral("<tr bgcolor=\"#FFEEAA\"><td align=\"center\"><b>") + title +
+           QStringLiteral("</b></td><td>") + value + QStringLiteral("</td></tr>");
 }
 
 QString countAndSize(qint64 count, qint64 bytes)
@@ -51,7 +51,7 @@ QString countAndSize(qint64 count, qint64 bytes)
 void writeTable(HtmlWriter &out, const THtmlTableSource &tree, bool withGroupColours, int rows,
                 const THtmlExportStyle &style)
 {
-    out << kTableStart << "\r" << "<tr>\r";
+    out << kTableStart << "\r<tr>\r";
     const QStringList captions = tree.captions();
     for (const QString &caption : captions)
         out << "<td bgcolor=\"#FFD800\"><b>" << caption << "</b></td>\r";
@@ -81,7 +81,9 @@ void writeSearchPart(HtmlWriter &out, const TSession &session, const THtmlExport
     const QLocale &locale = style.locale;
 
     out << kTableStart
-        << "\r<tr>\r<td bgcolor=\"#FFD800\"><b>Folder</b></td>\r<td bgcolor=\"#FFD800\"><b>File Type</b></td>\r"
+        << "\r<tr>\r"
+           "<td bgcolor=\"#FFD800\"><b>Folder</b></td>\r"
+           "<td bgcolor=\"#FFD800\"><b>File Type</b></td>\r"
            "</tr>\r";
     out << "<tr>\r<td width=\"50%\" valign=\"top\">\r";
     for (const QString &folder : session.inputs.folders)
@@ -100,9 +102,10 @@ void writeSearchPart(HtmlWriter &out, const TSession &session, const THtmlExport
     out << "</td></tr></table><br><br>\r";
 
     out << kTableStart
-        << "<tr bgcolor=\"#FFEEAA\"><td width=\"30%\" align=\"center\"><b>Search For</b></td><td>True duplicate "
-           "file</td></tr>\r";
-    out << "<tr bgcolor=\"#FFEEAA\"><td align=\"center\"><b>Parameter</b></td><td width=\"70%\">Scope =><br><UL>";
+        << "<tr bgcolor=\"#FFEEAA\"><td width=\"30%\" align=\"center\"><b>Search For</b></td>"
+           "<td>True duplicate file</td></tr>\r";
+    out << "<tr bgcolor=\"#FFEEAA\"><td align=\"center\"><b>Parameter</b></td>"
+           "<td width=\"70%\">Scope =><br><UL>";
     if (c.isSearchReadOnly)
         out << "<li>Search read-only file";
     if (c.isSearchHidden)
@@ -119,8 +122,9 @@ void writeSearchPart(HtmlWriter &out, const TSession &session, const THtmlExport
     else
         out << "<li>File size : All";
     auto dateBound = [&](double day) {
-        return day == -1.0 ? QStringLiteral("~")
-                           : locale.toString(QtFromDateTime(day).date(), locale.dateFormat(QLocale::ShortFormat));
+        return day == -1.0
+                   ? QStringLiteral("~")
+                   : locale.toString(QtFromDateTime(day).date(), locale.dateFormat(QLocale::ShortFormat));
     };
     if (c.minFileDate != -1.0 || c.maxFileDate != -1.0)
         out << "<li>File date : " << dateBound(c.minFileDate) << " - " << dateBound(c.maxFileDate);
@@ -151,15 +155,15 @@ void writeSearchPart(HtmlWriter &out, const TSession &session, const THtmlExport
     out << "</UL></td></tr></table><br>\r";
 
     out << kTableStart
-        << "<tr bgcolor=\"#FFEEAA\"><td width=\"30%\" align=\"center\"><b>Start Scan</b></td><td width=\"70%\">"
+        << "<tr bgcolor=\"#FFEEAA\"><td width=\"30%\" align=\"center\"><b>Start Scan</b></td>"
+           "<td width=\"70%\">"
         << SessionDateTimeText(info.SrcStartTime, locale) << "</td></tr>";
     out << figureRow(QStringLiteral("Finish Scan"), SessionDateTimeText(info.SrcFinishTime, locale));
     out << figureRow(QStringLiteral("Elapsed Time"), ElapsedTimeText(info.SrcStartTime, info.SrcFinishTime));
     out << figureRow(QStringLiteral("Scanned File"), countAndSize(info.SrcTotalFile, info.SrcTotalSpace));
-    out << figureRow(QStringLiteral("Duplicate File"), countAndSize(info.SrcResTotalFile, info.SrcResTotalSpace)
-                                                           + QStringLiteral(" in ")
-                                                           + QString::number(info.SrcTotalGroup)
-                                                           + QStringLiteral(" groups"));
+    out << figureRow(QStringLiteral("Duplicate File"),
+                     countAndSize(info.SrcResTotalFile, info.SrcResTotalSpace) + QStringLiteral(" in ") +
+                         QString::number(info.SrcTotalGroup) + QStringLiteral(" groups"));
     out << figureRow(QStringLiteral("Smallest Duplicate File"), SizeToText(info.SrcResSmallesFileSize));
     out << figureRow(QStringLiteral("Biggest Duplicate File"), SizeToText(info.SrcResBiggestFileSize));
     out << figureRow(QStringLiteral("Deleted File"), countAndSize(info.DeletedFile, info.DeletedSpace));
@@ -266,8 +270,8 @@ void WriteTreeAsHtmlTable(QIODevice &file, const THtmlTableSource &tree, bool wi
     out.flush();
 }
 
-void WriteSessionHtml(QIODevice &file, const TSession &session, bool withSearch, bool withResult, bool withLog,
-                      const THtmlExportStyle &style)
+void WriteSessionHtml(QIODevice &file, const TSession &session, bool withSearch, bool withResult,
+                      bool withLog, const THtmlExportStyle &style)
 {
     HtmlWriter out(file);
     out << QString(QChar(QChar::ByteOrderMark));

@@ -91,8 +91,8 @@ void WriteTreeAsHtmlTable(QIODevice &file, const THtmlTableSource &tree, bool wi
                           const THtmlExportStyle &style);
 
 // The session document (UTF-16 little-endian with byte-order mark) into an open device.
-void WriteSessionHtml(QIODevice &file, const TSession &session, bool withSearch, bool withResult, bool withLog,
-                      const THtmlExportStyle &style);
+void WriteSessionHtml(QIODevice &file, const TSession &session, bool withSearch, bool withResult,
+                      bool withLog, const THtmlExportStyle &style);
 // The same into a file, replaced atomically: "Cannot create " + fileName or "Error in writing data".
 void ExportSessionToHtml(const QString &fileName, const TSession &session, bool withSearch, bool withResult,
                          bool withLog, const THtmlExportStyle &style = {});

@@ -41,9 +41,12 @@ void WriteResultHtml(QIODevice &file, const TResultList &list, const THtmlExport
     QList<TResultColumn> columns = style.resultColumns;
     if (!columns.contains(TResultColumn::GroupId))
         columns.append(TResultColumn::GroupId);
-    WriteWideText(file, QString(QChar(QChar::ByteOrderMark))
-                            + QStringLiteral("<html><body><center><h2><u>Orrelwick Mirrorcull Result</u></h2></center>\r"));
-    WriteTreeAsHtmlTable(file, TResultTableSource(list, columns, style.locale, true), true, htmlAllRows, style);
+    WriteWideText(
+        file,
+        QString(QChar(QChar::ByteOrderMark)) +
+            QStringLiteral("<html><body><center><h2><u>Orrelwick Mirrorcull Result</u></h2></center>\r"));
+    WriteTreeAsHtmlTable(file, TResultTableSource(list, columns, style.locale, true), true, htmlAllRows,
+                         style);
     WriteWideText(file, QStringLiteral("</body></html>"));
 }
 
@@ -82,10 +85,12 @@ void WriteResultCsv(QIODevice &file, const TResultList &list)
     QByteArray buf = "\xEF\xBB\xBFName,Folder,Size,Date Modified,Group ID,Marked\r\n";
     for (const TNodeDataResult &row : list) {
         const QDateTime modified = DosDateTimeToQt(row.time);
-        buf += csvField(PathCodec::encode(FileNamePart(row.path).toString())) + ','
-               + csvField(PathCodec::encode(FolderPart(row.path).toString())) + ',' + QByteArray::number(row.size)
-               + ',' + (modified.isValid() ? modified.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLatin1() : "")
-               + ',' + QByteArray::number(row.groupId) + ',' + (row.checked ? '1' : '0') + "\r\n";
+        buf +=
+            csvField(PathCodec::encode(FileNamePart(row.path).toString())) + ',' +
+            csvField(PathCodec::encode(FolderPart(row.path).toString())) + ',' +
+            QByteArray::number(row.size) + ',' +
+            (modified.isValid() ? modified.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLatin1() : "") +
+            ',' + QByteArray::number(row.groupId) + ',' + (row.checked ? '1' : '0') + "\r\n";
         flushIfFull(file, buf);
     }
     WriteBuffer(file, buf.constData(), buf.size());

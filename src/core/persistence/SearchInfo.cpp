@@ -24,8 +24,8 @@ QString SessionDateTimeText(double days, const QLocale &locale)
 {
     const QDateTime when = QtFromDateTime(days);
     const TDosDateFormatter formats(locale);
-    return locale.toString(when.date(), formats.dateFormat()) + u' '
-           + locale.toString(when.time(), formats.timeFormat());
+    return locale.toString(when.date(), formats.dateFormat()) + u' ' +
+           locale.toString(when.time(), formats.timeFormat());
 }
 
 QString ElapsedTimeText(double start, double finish)
@@ -77,12 +77,12 @@ QString GetListInfo(const TResultList &list, TInfo &searchInfo)
     searchInfo.SrcResSmallesFileSize = smallest;
     searchInfo.SrcResBiggestFileSize = biggest;
 
-    QString text = QStringLiteral("Total files : ") + QString::number(files) + kLineEnd
-                   + QStringLiteral("Total group : ") + QString::number(groups) + kLineEnd
-                   + QStringLiteral("Total file size : ") + SizeToText(total) + kLineEnd
-                   + QStringLiteral("Total wasted space : ") + SizeToText(wasted) + kLineEnd
-                   + QStringLiteral("Smallest file size: ") + SizeToText(smallest) + kLineEnd
-                   + QStringLiteral("Biggest file size: ") + SizeToText(biggest) + kLineEnd;
+    QString text = QStringLiteral("Total files : ") + QString::number(files) + kLineEnd +
+                   QStringLiteral("Total group : ") + QString::number(groups) + kLineEnd +
+                   QStringLiteral("Total file size : ") + SizeToText(total) + kLineEnd +
+                   QStringLiteral("Total wasted space : ") + SizeToText(wasted) + kLineEnd +
+                   QStringLiteral("Smallest file size: ") + SizeToText(smallest) + kLineEnd +
+                   QStringLiteral("Biggest file size: ") + SizeToText(biggest) + kLineEnd;
     if (files > 0)
         text += QStringLiteral("Average file size : ") + SizeToText(AverageSize(total, files));
     else
@@ -98,13 +98,13 @@ QString makeSearchInfo(const TSearchCriteria &searchCriteria, TInfo &searchInfo,
     const qint64 scannedFiles = searchInfo.SrcTotalFile;
     const qint64 scannedBytes = searchInfo.SrcTotalSpace;
 
-    QString text = QStringLiteral("Start time : ") + SessionDateTimeText(searchStartTime, locale) + kLineEnd
-                   + QStringLiteral("Finish : ") + SessionDateTimeText(searchFinishTime, locale) + kLineEnd
-                   + QStringLiteral("Elapsed time : ") + ElapsedTimeText(searchStartTime, searchFinishTime)
-                   + kLineEnd + QStringLiteral("File scanned : ") + QString::number(scannedFiles) + kLineEnd
-                   + QStringLiteral("Total file size : ") + SizeToText(scannedBytes) + kLineEnd;
-    text += QStringLiteral("Average file size : ") + SizeToText(AverageSize(scannedBytes, scannedFiles)) + kLineEnd
-            + kLineEnd;
+    QString text = QStringLiteral("Start time : ") + SessionDateTimeText(searchStartTime, locale) + kLineEnd +
+                   QStringLiteral("Finish : ") + SessionDateTimeText(searchFinishTime, locale) + kLineEnd +
+                   QStringLiteral("Elapsed time : ") + ElapsedTimeText(searchStartTime, searchFinishTime) +
+                   kLineEnd + QStringLiteral("File scanned : ") + QString::number(scannedFiles) + kLineEnd +
+                   QStringLiteral("Total file size : ") + SizeToText(scannedBytes) + kLineEnd;
+    text += QStringLiteral("Average file size : ") + SizeToText(AverageSize(scannedBytes, scannedFiles)) +
+            kLineEnd + kLineEnd;
 
     text += QStringLiteral("Parameter =>") + kLineEnd + QStringLiteral("Additional Options =>") + kLineEnd;
     const std::pair<bool, const char *> options[] = {

@@ -68,8 +68,7 @@ void appendText(QDomDocument &doc, QDomElement &parent, const QString &name, con
 
 // Little-endian appends into a staging buffer, so that a million rows do not cost five device
 // calls each.
-template <typename T>
-void put(QByteArray &buf, T value)
+template <typename T> void put(QByteArray &buf, T value)
 {
     char bytes[sizeof(T)];
     qToLittleEndian<T>(value, bytes);
@@ -151,8 +150,7 @@ public:
         read(out.data(), count);
         return out;
     }
-    template <typename T>
-    T value()
+    template <typename T> T value()
     {
         char bytes[sizeof(T)];
         read(bytes, sizeof(T));
@@ -375,8 +373,10 @@ QDomDocument BuildSearchXml(const TSession &session)
     appendText(doc, result, QStringLiteral("SrcResTotalFile"), QString::number(info.SrcResTotalFile));
     appendText(doc, result, QStringLiteral("SrcResTotalSpace"), QString::number(info.SrcResTotalSpace));
     appendText(doc, result, QStringLiteral("SrcResWastedSpace"), QString::number(info.SrcResWastedSpace));
-    appendText(doc, result, QStringLiteral("SrcResBiggestFileSize"), QString::number(info.SrcResBiggestFileSize));
-    appendText(doc, result, QStringLiteral("SrcResSmallesFileSize"), QString::number(info.SrcResSmallesFileSize));
+    appendText(doc, result, QStringLiteral("SrcResBiggestFileSize"),
+               QString::number(info.SrcResBiggestFileSize));
+    appendText(doc, result, QStringLiteral("SrcResSmallesFileSize"),
+               QString::number(info.SrcResSmallesFileSize));
     appendText(doc, result, QStringLiteral("SrcStartTime"), SessionDateToText(info.SrcStartTime, locale));
     appendText(doc, result, QStringLiteral("SrcFinishTime"), SessionDateToText(info.SrcFinishTime, locale));
     return doc;

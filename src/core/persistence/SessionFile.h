@@ -11,8 +11,8 @@
 // The search inputs of the main window that a session keeps besides the criteria.
 struct TSearchInputs
 {
-    QStringList folders;   // the folders ticked in the folder tree, in the tree's list order
-    QStringList fileTypes; // entries of the type list (extListBox), e.g. "*.JPG"
+    QStringList folders;       // the folders ticked in the folder tree, in the tree's list order
+    QStringList fileTypes;     // entries of the type list (extListBox), e.g. "*.JPG"
     bool searchAllFile = true; // "All supported types" (searchAllfileCK)
 
     bool operator==(const TSearchInputs &) const = default;
