@@ -344,3 +344,48 @@ TEST_F(DeleteCommandTest, CountersThatCannotBeWrittenFailTheRunButKeepTheSession
     // The session still lost the rows of the deleted files.
     EXPECT_EQ(paths(f.load()->results), QStringList({f.a1, f.a2, f.a3, f.c1, f.c2, f.c3, f.d1, f.d3}));
 }
+
+TEST_F(DeleteCommandTest, RealBinaryHeadlessCleanUpInFourCommands)
+{
+    TestDir tree;
+    const QString old1 = tree.write("a/photo.jpg", "PHOTO", QDateTime(QDate(2019, 1, 1), QTime(8, 0)));
+    const QString new1 = tree.write("b/photo.jpg", "PHOTO", QDateTime(QDate(2020, 1, 1), QTime(8, 0)));
+    const QString new2 = tree.write("c/photo copy.jpg", "PHOTO", QDateTime(QDate(2021, 1, 1), QTime(8, 0)));
+    const QString old2 = tree.write("a/song.mp3", "SONG!!!", QDateTime(QDate(2018, 1, 1), QTime(8, 0)));
+    const QString new3 = tree.write("c/song.mp3", "SONG!!!", QDateTime(QDate(2022, 1, 1), QTime(8, 0)));
+    const QString unique = tree.write("b/unique.txt", "alone", QDateTime(QDate(2022, 1, 1), QTime(8, 0)));
+    TestDir work;
+    const QString session = work.file("clean.mcs");
+    const QString xdgTrash = TestEnv::fakeHome() + "/.local/share/Trash";
+    QDir(xdgTrash).removeRecursively();
+
+    const CliResult search = binary({"search", "--quiet", "--save-session", session, tree.path()});
+    ASSERT_EQ(search.code, 0) << search.err.constData();
+    const CliResult mark = binary({"mark", session, "--keep-oldest"});
+    ASSERT_EQ(mark.code, 0) << mark.err.constData();
+    EXPECT_EQ(mark.out, "3 [17 Byte] marked  |  5 [29 Byte] 2 groups\n");
+
+    const CliResult dry = binary({"delete", session, "--dry-run"});
+    ASSERT_EQ(dry.code, 0) << dry.err.constData();
+    const QList<QByteArray> dryLines = dry.outLines();
+    const QSet<QByteArray> planned(dryLines.begin(), dryLines.end() - 1);
+    EXPECT_EQ(planned,
+              QSet<QByteArray>({"delete " + bytes(new1), "delete " + bytes(new2), "delete " + bytes(new3)}));
+    EXPECT_TRUE(exists(new1) && exists(new2) && exists(new3));
+
+    const CliResult del = binary({"delete", session});
+    ASSERT_EQ(del.code, 0) << del.err.constData();
+    EXPECT_EQ(del.out, "Deleted to the trash: 3 files, 17 bytes (17 Byte); 0 kept, 0 failed\n");
+    EXPECT_TRUE(exists(old1) && exists(old2) && exists(unique));
+    EXPECT_FALSE(exists(new1) || exists(new2) || exists(new3));
+    EXPECT_EQ(QDir(xdgTrash + "/files").entryList(QDir::Files).size(), 3);
+    QDir(xdgTrash).removeRecursively();
+
+    // Each group is down to one file, so the session holds no rows, but keeps its account.
+    const std::unique_ptr<TSession> s = Fixture::loadSession(session);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->results.empty());
+    EXPECT_EQ(s->searchInfo.DeletedFile, 3);
+    EXPECT_EQ(s->searchInfo.DeletedSpace, 17);
+    EXPECT_EQ(s->log.size(), 3);
+}
