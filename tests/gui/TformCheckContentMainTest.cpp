@@ -359,10 +359,9 @@ TEST_F(ResultsWindow, LaterActionsSayTheyAreNotAvailableYetUntilReleased)
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, checkBoxAt(0));
     press(QKeySequence(Qt::Key_Delete));
     press(QKeySequence("Ctrl+Q"));
-    window->exportAct->trigger();
     window->advancedMarkItem->trigger();
     const QStringList messages = askedMessages();
-    ASSERT_EQ(messages.size(), 4);
+    ASSERT_EQ(messages.size(), 3);
     for (const QString &m : messages)
         EXPECT_TRUE(m.endsWith("is not available yet.")) << m.toStdString();
 
@@ -371,7 +370,7 @@ TEST_F(ResultsWindow, LaterActionsSayTheyAreNotAvailableYetUntilReleased)
     QObject::connect(window->delCheckAct, &QAction::triggered, [&deletes] { ++deletes; });
     press(QKeySequence(Qt::Key_Delete));
     EXPECT_EQ(deletes, 1);
-    EXPECT_EQ(askedMessages().size(), 4);
+    EXPECT_EQ(askedMessages().size(), 3);
     // With nothing marked the key does nothing at all.
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, checkBoxAt(0));
     press(QKeySequence(Qt::Key_Delete));

@@ -2,7 +2,6 @@
 
 #include "app/FolderCheckModel.h"
 #include "app/MainSearchObserver.h"
-#include "app/PlainResultsPane.h"
 #include "app/SearchInputs.h"
 #include "app/SystemSeams.h"
 #include "app/TdmMain.h"
@@ -19,7 +18,9 @@
 #include "foundation/Helpers.h"
 #include "platform/Platform.h"
 #include "results/ResultOps.h"
+#include "results/TformCheckContentMain.h"
 #include "widgets/Dialogs.h"
+#include "widgets/MessageBoxAsker.h"
 #include "widgets/FontConvert.h"
 #include "widgets/TKEnabledRecorder.h"
 
@@ -141,8 +142,10 @@ TformName::TformName(QWidget *parent) : QMainWindow(parent)
     buildActions();
     buildSearchPanel();
 
-    auto *pane = new TPlainResultsPane(results, appOption);
-    m_pane = pane;
+    // Stateless, and alive as long as any window that asks through it.
+    static TMessageBoxAsker asker;
+    m_resultsWindow = new TformCheckContentMain(results, searchInfo, appOption, asker);
+    m_pane = m_resultsWindow;
     attachInfo();
 
     auto *central = new QWidget;
@@ -163,7 +166,7 @@ TformName::TformName(QWidget *parent) : QMainWindow(parent)
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setCollapsible(1, false);
-    splitter->setSizes({280, 820});
+    splitter->setSizes({300, 800});
     mainLayout->addWidget(splitter);
     centralLayout->addWidget(m_mainPanel);
     buildProgressPanel();
@@ -218,6 +221,10 @@ TformName::~TformName()
         m_run->executor.WaitFor();
         m_run.reset();
     }
+    // The results window reads the list, the statistics and the options: it goes first.
+    delete m_resultsWindow;
+    m_resultsWindow = nullptr;
+    m_pane = nullptr;
     searchInfo.reset();
 }
 
@@ -380,7 +387,7 @@ void TformName::buildToolBar()
 void TformName::buildSearchPanel()
 {
     searchPanel = new QWidget;
-    searchPanel->setMinimumWidth(240);
+    searchPanel->setMinimumWidth(250);
     auto *layout = new QVBoxLayout(searchPanel);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(5);
@@ -481,7 +488,7 @@ void TformName::buildProgressPanel()
     m_progressLabel = new QLabel(m_progressPanel);
     QFont f = m_progressLabel->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.15);
+    f.setPointSizeF(f.pointSizeF() * 1.25);
     m_progressLabel->setFont(f);
     m_progressInner = new QWidget(m_progressPanel);
 }
@@ -604,6 +611,7 @@ void TformName::NewSession(bool confirm, bool resetInputs)
     m_sessionChanged = false;
     m_sessionFileName.clear();
     SetSessionStatus();
+    m_resultsWindow->recreateFolderMarkDialog();
     searchInfo->ResetListStats();
     searchInfo->Changed();
 }
@@ -1142,7 +1150,9 @@ void TformName::showEvent(QShowEvent *event)
         if (m_folderModel->filePath(root) == QLatin1String("/"))
             VET->expand(root);
     }
-    applyAllTypesState();
+    // A locked session keeps its inputs off, whatever "All supported types" says.
+    if (!searchBtn->isHidden())
+        applyAllTypesState();
 }
 
 void TformName::closeEvent(QCloseEvent *event)

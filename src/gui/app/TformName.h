@@ -29,6 +29,7 @@ class TResultsPane;
 class TShutdownHandler;
 class TSoundPlayer;
 class TformCheckContent;
+class TformCheckContentMain;
 class TformProcessingList;
 class TformSearchFile;
 
@@ -101,6 +102,7 @@ public:
     void setSessionSaver(SessionSaver saver) { m_sessionSaver = std::move(saver); }
 
     TResultsPane *resultsPane() const { return m_pane; }
+    TformCheckContentMain *resultsWindow() const { return m_resultsWindow; }
     TformSearchFile *searchFileForm() const { return m_searchFileForm; }
     TformProcessingList *processingListForm() const { return m_processingList; }
     TformCheckContent *checkContentForm() const { return m_checkContentForm; }
@@ -202,6 +204,7 @@ private:
     int m_observerDepth = 0;
 
     TResultsPane *m_pane = nullptr;
+    TformCheckContentMain *m_resultsWindow = nullptr;
     TFolderCheckModel *m_folderModel = nullptr;
     TformSearchFile *m_searchFileForm = nullptr;
     TformProcessingList *m_processingList = nullptr;

@@ -2,7 +2,9 @@
 
 #include "foundation/ApplicationOption.h"
 #include "foundation/Asker.h"
+#include "foundation/Error.h"
 #include "foundation/Helpers.h"
+#include "persistence/ResultExport.h"
 #include "results/IconCache.h"
 #include "results/ResultModel.h"
 #include "results/ResultOps.h"
@@ -10,6 +12,7 @@
 #include "results/RowCommands.h"
 #include "results/TformFolderMark.h"
 #include "results/TformSearch.h"
+#include "widgets/Dialogs.h"
 #include "widgets/FontConvert.h"
 
 #include <QAbstractButton>
@@ -149,6 +152,7 @@ void TformCheckContentMain::createActions()
 
     connect(cCheckAct, &QAction::triggered, this, [this] { popupBelowInvoker(AutoMarkPopup, cCheckAct); });
     connect(listViewAct, &QAction::triggered, this, [this] { popupBelowInvoker(viewMenu, listViewAct); });
+    connect(exportAct, &QAction::triggered, this, [this] { popupBelowInvoker(exportMenu, exportAct); });
     connect(OpenFileAct, &QAction::triggered, this, &TformCheckContentMain::OpenFileActExecute);
     connect(OpenFolderAct, &QAction::triggered, this, &TformCheckContentMain::OpenFolderActExecute);
     connect(copyTextAct, &QAction::triggered, this, &TformCheckContentMain::copyTextActExecute);
@@ -164,7 +168,6 @@ void TformCheckContentMain::createActions()
     placeholder(copyToAct, QStringLiteral("Copy To"));
     placeholder(movetoAct, QStringLiteral("Move To"));
     placeholder(filterAct, QStringLiteral("The group filter"));
-    placeholder(exportAct, QStringLiteral("Export result"));
     placeholder(startAct, QStringLiteral("Start"));
 }
 
@@ -244,6 +247,12 @@ void TformCheckContentMain::createMenus()
     filterMenu->setObjectName(QStringLiteral("filterMenu"));
     exportMenu = new QMenu(this);
     exportMenu->setObjectName(QStringLiteral("exportMenu"));
+    connect(exportMenu->addAction(QStringLiteral("As HTML")), &QAction::triggered, this,
+            [this] { exportResult(TResultExportFormat::Html); });
+    connect(exportMenu->addAction(QStringLiteral("As TXT")), &QAction::triggered, this,
+            [this] { exportResult(TResultExportFormat::Text); });
+    connect(exportMenu->addAction(QStringLiteral("As CSV (non unicode only)")), &QAction::triggered, this,
+            [this] { exportResult(TResultExportFormat::Csv); });
 }
 
 void TformCheckContentMain::createControls()
@@ -641,6 +650,46 @@ void TformCheckContentMain::sortByColumn(int column)
     m_sort.click(TResultColumn(column));
     m_model->sortRows(*m_sort.column, m_sort.order);
     VST->header()->setSortIndicator(column, m_sort.order);
+}
+
+// --- Export --------------------------------------------------------------------------------------
+
+void TformCheckContentMain::exportResult(TResultExportFormat format)
+{
+    struct Kind
+    {
+        QString filter;
+        QString extension;
+    };
+    const Kind kind = format == TResultExportFormat::Html
+                          ? Kind{QStringLiteral("Web document (*.htm)|*.htm"), QStringLiteral(".htm")}
+                      : format == TResultExportFormat::Text
+                          ? Kind{QStringLiteral("Text File(*.TXT)|*.TXT"), QStringLiteral(".TXT")}
+                          : Kind{QStringLiteral("CSV File (*.csv)|*.csv"), QStringLiteral(".csv")};
+    QString fileName;
+    if (!ChooseSaveFile(this, kind.filter, kind.extension, fileName))
+        return;
+    try {
+        switch (format) {
+        case TResultExportFormat::Html: {
+            THtmlExportStyle style;
+            style.groupColor1 = m_option.groupColor1;
+            style.groupColor2 = m_option.groupColor2;
+            const QPalette pal = palette();
+            style.systemColor = [pal](int index) { return ColorToValue(SystemColor(index, pal)); };
+            ExportResultAsHtml(fileName, m_list, style);
+            break;
+        }
+        case TResultExportFormat::Text:
+            ExportResultAsText(fileName, m_list);
+            break;
+        case TResultExportFormat::Csv:
+            ExportResultAsCsv(fileName, m_list);
+            break;
+        }
+    } catch (const TKError &e) {
+        m_asker.ShowError(e.message());
+    }
 }
 
 // --- Marking ---------------------------------------------------------------------------------------

@@ -129,6 +129,10 @@ public:
     // warn.
     void openFocusedRow();
     void sortByColumn(int column);
+    // The export menu: every row (hidden ones too) with its group number and mark, into a file the
+    // user chooses; a failed write is reported and leaves any previous file as it was.
+    enum class TResultExportFormat { Html, Text, Csv };
+    void exportResult(TResultExportFormat format);
 
     // --- Seams ---------------------------------------------------------------------------------
 
