@@ -183,7 +183,7 @@ TEST_F(TformNameTest, MenusAndToolbarCarryTheirCaptionsHintsAndShortcuts)
     EXPECT_EQ(menuTexts(menus[0]->menu()), (QStringList{"New session", "Open session...", "Save session...",
                                                         "Save session as...", "Export session...", "Exit"}));
     EXPECT_EQ(menuTexts(menus[1]->menu()),
-              (QStringList{"Session log...", "File type menu builder...", "Options..."}));
+              (QStringList{"Session log...", "Search info...", "File type menu builder...", "Options..."}));
     EXPECT_EQ(menuTexts(menus[2]->menu()),
               (QStringList{"Quick start...", "Result guide...", "Check for update...",
                            "Mirrorcull website...", "Support...", "About..."}));
@@ -211,10 +211,9 @@ TEST_F(TformNameTest, MenusAndToolbarCarryTheirCaptionsHintsAndShortcuts)
 
 TEST_F(TformNameTest, CommandsOfLaterWorkSayTheyAreNotAvailable)
 {
-    const QList<QAction *> later = {window->loadParamAct,     window->saveParamAct, window->saveSessionAsAct,
-                                    window->exportSessionAct, window->counterAct,   window->logAct,
-                                    window->menuBuilderAct,   window->optionAct,    window->quickStartAct,
-                                    window->resultGuideAct,   window->updateAct};
+    const QList<QAction *> later = {window->counterAct,    window->logAct,         window->menuBuilderAct,
+                                    window->optionAct,     window->quickStartAct,  window->resultGuideAct,
+                                    window->updateAct};
     for (QAction *action : later) {
         DialogScript::clear();
         action->trigger();
@@ -752,11 +751,12 @@ TEST_F(TformNameTest, ClosingIsRefusedDuringASearchAndAsksAboutAChangedSession)
     EXPECT_EQ(DialogScript::shown().first().checkCaption, "Always answer No");
     EXPECT_FALSE(QFile::exists(ini));
 
-    // Yes cannot save yet: the program stays open rather than drop the session.
+    // Yes with no place chosen for the file: the program stays open rather than drop the session.
     DialogScript::clear();
     DialogScript::pushAnswer(TAnswer::Yes);
     EXPECT_FALSE(window->close());
-    EXPECT_TRUE(DialogScript::shownMessages().last().endsWith("is not available yet."));
+    EXPECT_EQ(DialogScript::shown().last().kind, "save");
+    EXPECT_FALSE(QFile::exists(ini));
 
     DialogScript::clear();
     DialogScript::pushAnswer(TAnswer::No);

@@ -16,6 +16,9 @@
 #include "foundation/DateTime.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
+#include "persistence/TformSaveLoadDoc.h"
+#include "persistence/TformSearchInfo.h"
+#include "persistence/TformWhatExport.h"
 #include "platform/Platform.h"
 #include "results/ResultOps.h"
 #include "results/TformCheckContentMain.h"
@@ -138,6 +141,8 @@ TformName::TformName(QWidget *parent) : QMainWindow(parent)
 
     m_sound = std::make_unique<TEffectSoundPlayer>();
     m_shutdown = std::make_unique<TSystemShutdown>();
+    m_saveLoadDoc = std::make_unique<TformSaveLoadDoc>(*this);
+    m_sessionSaver = [doc = m_saveLoadDoc.get()](const QString &fileName) { doc->SaveSession(fileName); };
 
     buildActions();
     buildSearchPanel();
@@ -204,6 +209,7 @@ TformName::TformName(QWidget *parent) : QMainWindow(parent)
     // The long-lived progress windows, created after the main window as free tool windows.
     m_searchFileForm = new TformSearchFile(this);
     m_processingList = new TformProcessingList(this);
+    m_searchInfoForm = new TformSearchInfo(this);
 }
 
 TformName::~TformName()
@@ -261,21 +267,17 @@ void TformName::buildActions()
     loadParamAct =
         makeAction(QStringLiteral("Open"), QStringLiteral("Open session"), QKeySequence(Qt::CTRL | Qt::Key_O),
                    QStringLiteral("document-open"), QStyle::SP_DialogOpenButton);
-    connect(loadParamAct, &QAction::triggered, this,
-            [this] { notAvailable(QStringLiteral("Open session...")); });
+    connect(loadParamAct, &QAction::triggered, this, &TformName::loadParamActExecute);
     saveParamAct =
         makeAction(QStringLiteral("Save"), QStringLiteral("Save session"), QKeySequence(Qt::CTRL | Qt::Key_S),
                    QStringLiteral("document-save"), QStyle::SP_DialogSaveButton);
-    connect(saveParamAct, &QAction::triggered, this,
-            [this] { notAvailable(QStringLiteral("Save session...")); });
+    connect(saveParamAct, &QAction::triggered, this, &TformName::saveParamActExecute);
     saveSessionAsAct = makeAction(QStringLiteral("Save session as..."), {}, {},
                                   QStringLiteral("document-save-as"), QStyle::SP_DialogSaveButton);
-    connect(saveSessionAsAct, &QAction::triggered, this,
-            [this] { notAvailable(QStringLiteral("Save session as...")); });
+    connect(saveSessionAsAct, &QAction::triggered, this, &TformName::SaveSessionAs1Click);
     exportSessionAct = makeAction(QStringLiteral("Export"), QStringLiteral("Export session"), {},
                                   QStringLiteral("document-send"), QStyle::SP_ArrowRight);
-    connect(exportSessionAct, &QAction::triggered, this,
-            [this] { notAvailable(QStringLiteral("Export session...")); });
+    connect(exportSessionAct, &QAction::triggered, this, &TformName::ExportSession1Click);
     counterAct = makeAction(QStringLiteral("Counter"), QStringLiteral("Session counter"), {},
                             QStringLiteral("x-office-spreadsheet"), QStyle::SP_FileDialogInfoView);
     connect(counterAct, &QAction::triggered, this, [this] { notAvailable(QStringLiteral("Counter")); });
@@ -286,6 +288,9 @@ void TformName::buildActions()
     logAct = makeAction(QStringLiteral("Session log..."), {}, {}, QStringLiteral("text-x-generic"),
                         QStyle::SP_FileDialogContentsView);
     connect(logAct, &QAction::triggered, this, [this] { notAvailable(QStringLiteral("Session log...")); });
+    searchInfoAct = makeAction(QStringLiteral("Search info..."), QStringLiteral("Search info of the last search"),
+                               {}, QStringLiteral("dialog-information"), QStyle::SP_MessageBoxInformation);
+    connect(searchInfoAct, &QAction::triggered, this, &TformName::Lastsearchinfo1Click);
     menuBuilderAct =
         makeAction(QStringLiteral("File type menu builder..."), QStringLiteral("File type menu builder"),
                    QKeySequence(Qt::CTRL | Qt::Key_M), {}, 0);
@@ -347,6 +352,7 @@ void TformName::buildMenus()
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->addAction(logAct);
+    tools->addAction(searchInfoAct);
     tools->addAction(menuBuilderAct);
     tools->addSeparator();
     tools->addAction(optionAct);
@@ -598,6 +604,7 @@ void TformName::NewSession(bool confirm, bool resetInputs)
     m_pane->updateAllAction();
     if (m_pane->isFilterOn())
         m_pane->On1Click();
+    sessionLog.Clear();
     if (resetInputs) {
         m_folderModel->clearChecks();
         extListBox->clear();
@@ -627,6 +634,76 @@ void TformName::LockSession()
         return;
     m_recorder->RecordStates();
     m_recorder->DisableAll();
+}
+
+void TformName::loadParamActExecute()
+{
+    if (isSearching() || ConfirmSave() == TAnswer::Cancel)
+        return;
+    QString name;
+    try {
+        if (!ChooseOpenFile(this, QStringLiteral("Mirrorcull (*.mcs)|*.mcs|All Files|*.*"), name))
+            return;
+    } catch (const TKError &e) {
+        ShowError(e.message());
+        return;
+    }
+    if (m_saveLoadDoc->LoadSession(name)) {
+        m_sessionFileName = name;
+        m_sessionChanged = false;
+    }
+    SetSessionStatus();
+    m_pane->RefreshPref();
+    m_pane->ResetThumbnailCache(true, true);
+}
+
+void TformName::saveParamActExecute()
+{
+    if (m_sessionFileName.isEmpty()) {
+        QString name;
+        if (!ChooseSaveFile(this, QStringLiteral("Mirrorcull (*.mcs)|*.mcs"), QStringLiteral(".mcs"), name))
+            return;
+        m_sessionFileName = name;
+    }
+    if (SaveSession(m_sessionFileName))
+        m_sessionChanged = false;
+    else
+        m_sessionFileName.clear(); // so that the next save asks for a place again
+    SetSessionStatus();
+}
+
+void TformName::SaveSessionAs1Click()
+{
+    QString name;
+    if (!ChooseSaveFile(this, QStringLiteral("KMC File (*.mcs)|*.mcs"), QStringLiteral(".mcs"), name))
+        return;
+    // A file that could not be written does not become the session's file.
+    if (SaveSession(name)) {
+        m_sessionFileName = name;
+        m_sessionChanged = false;
+    }
+    SetSessionStatus();
+}
+
+void TformName::ExportSession1Click()
+{
+    QString name;
+    if (!ChooseSaveFile(this, QStringLiteral("Web document (*.htm)|*.htm"), QStringLiteral(".htm"), name))
+        return;
+    TformWhatExport dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    try {
+        m_saveLoadDoc->ExportSessionToHtml(name, dialog.searchCK->isChecked(), dialog.resultCK->isChecked(),
+                                           dialog.historyCK->isChecked());
+    } catch (const TKError &e) {
+        ShowError(e.message());
+    }
+}
+
+void TformName::Lastsearchinfo1Click()
+{
+    m_searchInfoForm->exec();
 }
 
 // ---- progress panel ----------------------------------------------------------------------------
@@ -941,38 +1018,6 @@ void TformName::runContentCheck()
     cleanUp();
 }
 
-void TformName::storeResultFigures()
-{
-    TInfo &info = *searchInfo;
-    info.SrcStartTime = m_searchStart;
-    info.SrcFinishTime = m_searchEnd;
-    qint32 files = 0;
-    qint32 groups = 0;
-    qint64 total = 0;
-    qint64 wasted = 0;
-    qint64 smallest = results.empty() ? 0 : results.front().size;
-    qint64 biggest = 0;
-    qint32 previous = -1;
-    for (const TNodeDataResult &row : results) {
-        if (row.groupId == previous) {
-            wasted += row.size;
-        } else {
-            ++groups;
-            previous = row.groupId;
-        }
-        ++files;
-        total += row.size;
-        smallest = qMin(smallest, row.size);
-        biggest = qMax(biggest, row.size);
-    }
-    info.SrcResTotalFile = files;
-    info.SrcTotalGroup = groups;
-    info.SrcResTotalSpace = total;
-    info.SrcResWastedSpace = wasted;
-    info.SrcResSmallesFileSize = smallest;
-    info.SrcResBiggestFileSize = biggest;
-}
-
 void TformName::EndSearch(bool cancelled)
 {
     if (!cancelled) {
@@ -999,7 +1044,7 @@ void TformName::EndSearch(bool cancelled)
             m_tray->showMessage(kProductCaption, QStringLiteral("Search Finish"),
                                 QSystemTrayIcon::Information, 10000);
         m_pane->showList();
-        storeResultFigures();
+        m_searchInfoForm->makeSearchInfo(searchCriteria, *searchInfo, results, m_searchStart, m_searchEnd);
         RecountList(results, *searchInfo);
         searchCriteria.isSearchFinish = true;
         LockSession();

@@ -2,6 +2,7 @@
 
 #include "engine/SearchTypes.h"
 #include "fileops/Counter.h"
+#include "fileops/OperationLog.h"
 #include "foundation/ApplicationOption.h"
 #include "foundation/Asker.h"
 #include "foundation/Records.h"
@@ -31,7 +32,9 @@ class TSoundPlayer;
 class TformCheckContent;
 class TformCheckContentMain;
 class TformProcessingList;
+class TformSaveLoadDoc;
 class TformSearchFile;
+class TformSearchInfo;
 
 // The main window: the search panel on the left, the results on the right, the progress panel
 // that replaces both while a search runs, the session's life cycle, the tray icon and the optional
@@ -51,6 +54,12 @@ public:
     TAnswer ConfirmSave();
     // Saves through the session saver; false (after telling the user) when it could not.
     bool SaveSession(const QString &fileName);
+    // The session commands of the "File" menu and the search info report of the "Tools" menu.
+    void loadParamActExecute();
+    void saveParamActExecute();
+    void SaveSessionAs1Click();
+    void ExportSession1Click();
+    void Lastsearchinfo1Click();
     QString sessionFileName() const { return m_sessionFileName; }
     bool sessionChanged() const { return m_sessionChanged; }
     void setSessionChanged(bool changed);
@@ -106,6 +115,8 @@ public:
     TformSearchFile *searchFileForm() const { return m_searchFileForm; }
     TformProcessingList *processingListForm() const { return m_processingList; }
     TformCheckContent *checkContentForm() const { return m_checkContentForm; }
+    TformSaveLoadDoc *saveLoadDoc() const { return m_saveLoadDoc.get(); }
+    TformSearchInfo *searchInfoForm() const { return m_searchInfoForm; }
     TFolderCheckModel *folderModel() const { return m_folderModel; }
     QWidget *progressPanel() const { return m_progressPanel; }
     QWidget *progressInnerPanel() const { return m_progressInner; }
@@ -124,6 +135,7 @@ public:
     std::unique_ptr<TInfo> searchInfo;
     TSearchLists lists;
     TResultList results;
+    TformLog sessionLog{&appOption};
 
     // Controls of the search panel.
     QWidget *searchPanel = nullptr;
@@ -152,6 +164,7 @@ public:
     QAction *counterAct = nullptr;
     QAction *exitAct = nullptr;
     QAction *logAct = nullptr;
+    QAction *searchInfoAct = nullptr;
     QAction *menuBuilderAct = nullptr;
     QAction *optionAct = nullptr;
     QAction *quickStartAct = nullptr;
@@ -189,7 +202,6 @@ private:
     void runContentCheck();
     void saveAndShutdown();
     void releaseSearchLists();
-    void storeResultFigures();
 
     QString m_sessionFileName;
     bool m_sessionChanged = false;
@@ -209,6 +221,8 @@ private:
     TformSearchFile *m_searchFileForm = nullptr;
     TformProcessingList *m_processingList = nullptr;
     TformCheckContent *m_checkContentForm = nullptr;
+    TformSearchInfo *m_searchInfoForm = nullptr;
+    std::unique_ptr<TformSaveLoadDoc> m_saveLoadDoc;
     std::unique_ptr<TKEnabledRecorder> m_recorder;
     std::unique_ptr<RunningSearch> m_run;
     std::unique_ptr<TSoundPlayer> m_sound;
