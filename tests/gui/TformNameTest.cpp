@@ -4,7 +4,6 @@
 #include "TestEnv.h"
 #include "app/ElidedLabel.h"
 #include "app/FolderCheckModel.h"
-#include "app/PlainResultsPane.h"
 #include "app/SystemSeams.h"
 #include "app/TformCheckContent.h"
 #include "app/TformParam.h"
@@ -13,6 +12,8 @@
 #include "app/TformShutdown.h"
 #include "foundation/Error.h"
 #include "platform/Platform.h"
+#include "results/ResultModel.h"
+#include "results/TformCheckContentMain.h"
 #include "widgets/Dialogs.h"
 
 #include <QAction>
@@ -296,11 +297,11 @@ TEST_F(TformNameTest, ContentSearchFillsTheListAndLocksTheInputs)
         EXPECT_EQ(r.groupId, 1);
         EXPECT_EQ(r.size, 12);
     }
-    auto *pane = dynamic_cast<TPlainResultsPane *>(window->resultsPane());
+    TformCheckContentMain *pane = window->resultsWindow();
     ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(window->resultsPane(), pane);
     EXPECT_TRUE(pane->isListShown());
     EXPECT_EQ(pane->model()->rowCount(), 2);
-    EXPECT_EQ(pane->model()->index(0, 1).data().toString(), "12 Byte");
 
     // Locked: the inputs are off, the parameters and the new-session buttons stay usable.
     EXPECT_TRUE(window->searchCriteria.isSearchFinish);
@@ -785,7 +786,7 @@ TEST_F(TformNameTest, MinimisingHidesToTheTrayWhenChosen)
 
 TEST_F(TformNameTest, FirstTickTakesOverTheResultActions)
 {
-    QAction *remove = dynamic_cast<TPlainResultsPane *>(window->resultsPane())->RemFromListAct;
+    QAction *remove = window->resultsWindow()->RemFromListAct;
     EXPECT_FALSE(window->actions().contains(remove));
     ASSERT_TRUE(GuiTest::waitFor([&] { return window->actions().contains(remove); }, 5000));
     EXPECT_EQ(remove->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));

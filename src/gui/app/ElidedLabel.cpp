@@ -3,6 +3,8 @@
 #include "foundation/DateTime.h"
 
 #include <QFontMetrics>
+#include <QFrame>
+#include <QVBoxLayout>
 #include <cmath>
 
 TElidedLabel::TElidedLabel(QWidget *parent) : QLabel(parent)
@@ -46,4 +48,19 @@ QString ElapsedClockText(qint64 seconds)
 qint64 SecondsSince(double startDays)
 {
     return qint64(std::floor((NowDateTime() - startDays) * 86400.0 + 1e-6));
+}
+
+QWidget *ProgressBody(QWidget *form)
+{
+    auto *outer = new QVBoxLayout(form);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *body = new QFrame;
+    body->setFrameShape(QFrame::StyledPanel);
+    body->setFrameShadow(QFrame::Raised);
+    body->setAutoFillBackground(true);
+    QPalette pal = body->palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
+    body->setPalette(pal);
+    outer->addWidget(body);
+    return body;
 }

@@ -20,6 +20,9 @@ private:
     QString m_full;
 };
 
+// The framed, light body that a progress window lays its controls on, filling the window.
+QWidget *ProgressBody(QWidget *form);
+
 // "hh:nn:ss" of a duration in seconds; hours go on counting past a day.
 QString ElapsedClockText(qint64 seconds);
 // Seconds from a session date-time (days) to now.

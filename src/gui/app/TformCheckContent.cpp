@@ -19,9 +19,8 @@ TformCheckContent::TformCheckContent(QWidget *parent)
       m_clockTimer(new QTimer(this)), m_refreshTimer(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("(4/4) Comparing content "));
-    setFixedSize(560, 230);
 
-    auto *grid = new QGridLayout(this);
+    auto *grid = new QGridLayout(ProgressBody(this));
     grid->setContentsMargins(16, 14, 16, 12);
     grid->setVerticalSpacing(6);
     for (QProgressBar *bar : {m_overall, m_file}) {
@@ -67,6 +66,9 @@ TformCheckContent::TformCheckContent(QWidget *parent)
         stopClock();
         cancelFlag.store(true);
     });
+    m_size->setText(QStringLiteral("0 Byte"));
+    setFixedSize(560, sizeHint().height());
+    m_size->clear();
 }
 
 void TformCheckContent::setSkipRule(bool allowSkip, qint64 minFileSizeToSkip)

@@ -16,8 +16,7 @@ TformProcessingList::TformProcessingList(QWidget *parent)
     : QDialog(parent, Qt::Tool), m_bar(new QProgressBar), m_countText(new QLabel), m_clock(new QLabel),
       m_abort(new QPushButton(QStringLiteral("Abort"))), m_timer(new QTimer(this))
 {
-    setFixedSize(440, 120);
-    auto *grid = new QGridLayout(this);
+    auto *grid = new QGridLayout(ProgressBody(this));
     grid->setContentsMargins(16, 14, 16, 12);
     grid->setVerticalSpacing(8);
     m_bar->setRange(0, 100);
@@ -33,7 +32,6 @@ TformProcessingList::TformProcessingList(QWidget *parent)
     m_abort->setMinimumWidth(90);
     bottom->addWidget(m_abort);
     grid->addLayout(bottom, 2, 0, 1, 2);
-    grid->setRowStretch(3, 1);
 
     m_clock->setText(ElapsedClockText(0));
     connect(m_timer, &QTimer::timeout, this, [this] {
@@ -43,6 +41,9 @@ TformProcessingList::TformProcessingList(QWidget *parent)
             clockTick();
     });
     connect(m_abort, &QPushButton::clicked, this, [] { cancelFlag.store(true); });
+    m_countText->setText(QStringLiteral("0/0"));
+    setFixedSize(440, sizeHint().height());
+    m_countText->clear();
 }
 
 void TformProcessingList::StartThreadMode(const QString &title, double startTime)

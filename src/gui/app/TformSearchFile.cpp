@@ -14,9 +14,8 @@ TformSearchFile::TformSearchFile(QWidget *parent)
       m_abort(new QPushButton(QStringLiteral("Abort"))), m_timer(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Searching for file"));
-    setFixedSize(520, 140);
 
-    auto *grid = new QGridLayout(this);
+    auto *grid = new QGridLayout(ProgressBody(this));
     grid->setContentsMargins(16, 14, 16, 12);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(8);
@@ -31,12 +30,12 @@ TformSearchFile::TformSearchFile(QWidget *parent)
     bottom->addWidget(m_abort);
     grid->addLayout(bottom, 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(3, 1);
 
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &TformSearchFile::tick);
     connect(m_abort, &QPushButton::clicked, this, [] { cancelFlag.store(true); });
     m_clock->setText(ElapsedClockText(0));
+    setFixedSize(520, sizeHint().height());
 }
 
 void TformSearchFile::clearFolder()
