@@ -10,11 +10,13 @@
 #include "results/ResultView.h"
 #include "results/TformFolderMark.h"
 #include "results/TformSearch.h"
+#include "widgets/Dialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -487,17 +489,79 @@ TEST_F(ResultsWindow, MenusOfToolbarActionsOpenBelowTheirButton)
     auto *viewButton = new QToolButton(&bar);
     viewButton->setDefaultAction(window->listViewAct);
     viewButton->move(120, 0);
+    auto *exportButton = new QToolButton(&bar);
+    exportButton->setDefaultAction(window->exportAct);
+    exportButton->move(200, 0);
     bar.setGeometry(40, 30, 300, 40);
     bar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar, 5000));
     const std::pair<QToolButton *, QMenu *> cases[] = {{markButton, window->AutoMarkPopup},
-                                                       {viewButton, window->viewMenu}};
+                                                       {viewButton, window->viewMenu},
+                                                       {exportButton, window->exportMenu}};
     for (const auto &[button, menu] : cases) {
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_EQ(openMenu(), menu);
         EXPECT_EQ(menu->pos(), button->mapToGlobal(QPoint(0, button->height())));
         closeMenus();
     }
+}
+
+TEST_F(ResultsWindow, ExportMenuWritesEveryRowWithItsGroupAndMark)
+{
+    fillSix();
+    list[1].checked = true;
+    list[4].shown = false; // hidden by the group filter, exported all the same
+    list[5].shown = false;
+    window->marksChanged();
+    QStringList items;
+    for (QAction *item : window->exportMenu->actions())
+        items << item->text();
+    ASSERT_EQ(items, (QStringList{"As HTML", "As TXT", "As CSV (non unicode only)"}));
+
+    DialogScript::Scope script;
+    dir.mkdir("out");
+    const auto exportWith = [&](int item, const QString &name) {
+        DialogScript::clear();
+        DialogScript::pushSaveFile(name.isEmpty() ? QString() : dir.file(name));
+        window->exportMenu->actions().at(item)->trigger();
+        return DialogScript::shown().isEmpty() ? QString() : DialogScript::shown().first().filter;
+    };
+    const auto utf16 = [](const QByteArray &bytes) {
+        EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+        return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                                  (bytes.size() - 2) / 2);
+    };
+
+    EXPECT_EQ(exportWith(0, "out/list"), "Web document (*.htm)");
+    const QString html = utf16(TestDir::read(dir.file("out/list.htm")));
+    EXPECT_EQ(html.count("<tr>"), 7);
+    EXPECT_TRUE(html.contains("three.bin"));
+    EXPECT_TRUE(html.contains("<b>Marked</b>"));
+
+    EXPECT_EQ(exportWith(1, "out/list"), "Text File(*.TXT)");
+    const QStringList lines = utf16(TestDir::read(dir.file("out/list.TXT"))).split("\r\n");
+    ASSERT_EQ(lines.size(), 8); // a header, six rows and the end of the last line
+    EXPECT_TRUE(lines.at(0).endsWith("\tMarked"));
+    EXPECT_TRUE(lines.at(2).startsWith("one.txt\t"));
+    EXPECT_TRUE(lines.at(2).endsWith("\tYes"));
+    EXPECT_TRUE(lines.at(6).endsWith("\tNo"));
+
+    EXPECT_EQ(exportWith(2, "out/list"), "CSV File (*.csv)");
+    const QList<QByteArray> rows = TestDir::read(dir.file("out/list.csv")).split('\n');
+    ASSERT_EQ(rows.size(), 8);
+    EXPECT_EQ(rows.at(0), "\xEF\xBB\xBFName,Folder,Size,Date Modified,Group ID,Marked\r");
+    EXPECT_EQ(rows.at(2), "one.txt," + dir.file("b/").toUtf8() + ",1024,2021-01-01 12:00:00,1,1\r");
+    EXPECT_EQ(rows.at(6), "three.bin," + dir.file("b/").toUtf8() + ",1536,2016-01-01 00:00:00,3,0\r");
+
+    // Cancelled: nothing more is written. A place that cannot take the file: the error is shown.
+    exportWith(2, QString());
+    EXPECT_EQ(QDir(dir.file("out")).entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(askedMessages().isEmpty());
+    dir.mkdir("taken.csv");
+    DialogScript::pushAnswer(TAnswer::Yes);
+    exportWith(2, "taken.csv");
+    ASSERT_EQ(asker.asked.size(), 1);
+    EXPECT_EQ(asker.asked.first().kind, "error");
 }
 
 TEST_F(ResultsWindow, MarkSameFolderNeedsASelectionAndAFolder)
