@@ -10,7 +10,12 @@
 #include "app/TformProcessingList.h"
 #include "app/TformSearchFile.h"
 #include "app/TformShutdown.h"
+#include "fileops/FileOperations.h"
+#include "fileops/SessionLog.h"
+#include "fileops/TformCounter.h"
+#include "fileops/TformSaveTo.h"
 #include "foundation/Error.h"
+#include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "results/ResultModel.h"
 #include "results/TformCheckContentMain.h"
@@ -18,6 +23,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,9 +218,8 @@ TEST_F(TformNameTest, MenusAndToolbarCarryTheirCaptionsHintsAndShortcuts)
 
 TEST_F(TformNameTest, CommandsOfLaterWorkSayTheyAreNotAvailable)
 {
-    const QList<QAction *> later = {window->counterAct,    window->logAct,         window->menuBuilderAct,
-                                    window->optionAct,     window->quickStartAct,  window->resultGuideAct,
-                                    window->updateAct};
+    const QList<QAction *> later = {window->menuBuilderAct, window->optionAct, window->quickStartAct,
+                                    window->resultGuideAct, window->updateAct};
     for (QAction *action : later) {
         DialogScript::clear();
         action->trigger();
@@ -791,6 +796,177 @@ TEST_F(TformNameTest, FirstTickTakesOverTheResultActions)
     ASSERT_TRUE(GuiTest::waitFor([&] { return window->actions().contains(remove); }, 5000));
     EXPECT_EQ(remove->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+}
+
+// The file operations of the results window, driven from the main window after a real search.
+class MainWindowFileOpsTest : public TformNameTest
+{
+protected:
+    void SetUp() override
+    {
+        TformNameTest::SetUp();
+        setDocumentOpener([this](const QString &path) {
+            opened << path;
+            return true;
+        });
+        writeDuplicates();
+        tick(tree());
+        ASSERT_TRUE(search());
+        ASSERT_EQ(window->results.size(), 2u);
+        window->setSessionChanged(false);
+        DialogScript::clear();
+    }
+    void TearDown() override
+    {
+        TformNameTest::TearDown();
+        setDocumentOpener({});
+        for (const char *f : {"mirrorcull.ini", "mirrorcull.cnt", "KMCLog.txt"})
+            QFile::remove(Platform::appDataFolder() + f);
+    }
+
+    // Ticks the check box of the row of `path`, as a click on it does.
+    void mark(const QString &path)
+    {
+        TResultModel *model = window->resultsWindow()->model();
+        for (std::size_t i = 0; i < window->results.size(); ++i) {
+            if (window->results[i].path == path) {
+                ASSERT_TRUE(model->setData(model->indexOfListRow(i), Qt::Checked, Qt::CheckStateRole));
+            }
+        }
+    }
+
+    static bool isInTrash(const QString &path)
+    {
+        const QString trash = Platform::homeTrashFolder();
+        const QByteArray wanted = "Path=" + PathCodec::encode(path).toPercentEncoding("/") + "\n";
+        for (const QString &name : QDir(trash + "/info").entryList({"*.trashinfo"}, QDir::Files)) {
+            if (TestDir::read(trash + "/info/" + name).contains(wanted))
+                return QFile::exists(trash + "/files/" + name.chopped(int(qstrlen(".trashinfo"))));
+        }
+        return false;
+    }
+
+    QStringList opened;
+};
+
+TEST_F(MainWindowFileOpsTest, DeleteTrashesTheFileAndTheCounterAndLogShowIt)
+{
+    const QString one = dir.file("tree/a/one.txt");
+    window->lifetimeCounter.AllSessionDeleted = 4;
+    window->lifetimeCounter.AllSessionDeletedFz = 1524;
+    mark(one);
+    QAction *del = window->resultsWindow()->delCheckAct;
+    ASSERT_TRUE(del->isEnabled());
+    DialogScript::pushAnswer(TAnswer::Yes);
+    del->trigger();
+
+    EXPECT_EQ(DialogScript::shownMessages(), QStringList{"Are you sure to delete marked item ?"});
+    EXPECT_FALSE(QFile::exists(one));
+    EXPECT_TRUE(isInTrash(one));
+    EXPECT_TRUE(QFile::exists(dir.file("tree/b/two.txt")));
+    // The group kept one file and leaves the list.
+    EXPECT_TRUE(window->results.empty());
+    EXPECT_EQ(window->resultsWindow()->model()->rowCount(), 0);
+    EXPECT_TRUE(window->sessionChanged());
+    EXPECT_EQ(window->searchInfo->DeletedFile, 1);
+    EXPECT_EQ(window->lifetimeCounter.AllSessionDeleted, 5);
+
+    QStringList counterTexts;
+    GuiTest::OnNextModal readCounter([&](QWidget *modal) {
+        auto *form = qobject_cast<TformCounter *>(modal);
+        if (form)
+            counterTexts << form->windowTitle() << form->deletedInfLbl->text() << form->movedInfLbl->text()
+                         << form->deletedInfAllLbl->text() << form->movedInfAllLbl->text();
+        qobject_cast<QDialog *>(modal)->reject();
+    });
+    window->counterAct->trigger();
+    EXPECT_EQ(counterTexts, (QStringList{"Counter", "1 [12 Byte]", "0 [0 Byte]", "5 [2 KB]", "0 [0 Byte]"}));
+
+    window->logAct->trigger();
+    const QString logFile = window->appDataFolder() + "KMCLog.txt";
+    EXPECT_EQ(opened, QStringList{logFile});
+    const QByteArray bytes = TestDir::read(logFile);
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_TRUE(text.startsWith('[')) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("] Delete " + one + " to recycle bin\r\n")) << text.toStdString();
+    EXPECT_EQ(text.count("\r\n"), 1);
+
+    // Closing keeps the counters for the next start.
+    DialogScript::pushAnswer(TAnswer::No);
+    EXPECT_TRUE(window->close());
+    TKCounter saved;
+    saved.LoadFromFile(window->appDataFolder() + "mirrorcull.cnt");
+    EXPECT_EQ(saved.AllSessionDeleted, 5);
+    EXPECT_EQ(saved.AllSessionDeletedFz, 1536);
+}
+
+TEST_F(MainWindowFileOpsTest, MoveThroughTheDestinationDialogMovesTheFile)
+{
+    const QString one = dir.file("tree/a/one.txt");
+    const QString target = dir.mkdir("target");
+    mark(one);
+    QString dialogCaption;
+    GuiTest::OnNextModal destination([&](QWidget *modal) {
+        auto *form = qobject_cast<TformSaveTo *>(modal);
+        if (!form) {
+            qobject_cast<QDialog *>(modal)->reject();
+            return;
+        }
+        dialogCaption = form->windowTitle();
+        form->folderEdit->setText(target);
+        form->okBtn->click();
+    });
+    QAction *move = window->resultsWindow()->movetoAct;
+    ASSERT_TRUE(move->isEnabled());
+    move->trigger();
+
+    EXPECT_TRUE(destination.handled());
+    EXPECT_EQ(dialogCaption, "Move to");
+    EXPECT_FALSE(QFile::exists(one));
+    EXPECT_EQ(TestDir::read(target + "/one.txt"), "same content");
+    EXPECT_TRUE(window->results.empty());
+    EXPECT_TRUE(window->sessionChanged());
+    EXPECT_EQ(window->searchInfo->MovedFile, 1);
+    EXPECT_EQ(window->searchInfo->MovedSpace, 12);
+    EXPECT_EQ(window->sessionLog.count(), 1);
+    EXPECT_TRUE(window->sessionLog.lines().first().endsWith("Move " + one + " to " + target + "/one.txt"));
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
+TEST_F(MainWindowFileOpsTest, SessionLogThatCannotBeWrittenSaysSo)
+{
+    const QString logFile = window->appDataFolder() + "KMCLog.txt";
+    ASSERT_TRUE(QDir().mkpath(logFile));
+    window->logAct->trigger();
+    QDir(logFile).removeRecursively();
+    EXPECT_EQ(DialogScript::shownMessages(), QStringList{"Cannot create temporary file"});
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(MainWindowFileOpsTest, NewSessionEmptiesTheLogAndTheSessionFigures)
+{
+    mark(dir.file("tree/a/one.txt"));
+    DialogScript::pushAnswer(TAnswer::Yes);
+    window->resultsWindow()->delCheckAct->trigger();
+    ASSERT_EQ(window->sessionLog.count(), 1);
+    const qint64 lifetime = window->lifetimeCounter.AllSessionDeleted;
+
+    DialogScript::pushAnswer(TAnswer::No); // "Save session changes ?"
+    window->NewSession(true, true);
+    EXPECT_EQ(window->sessionLog.count(), 0);
+    QStringList counterTexts;
+    GuiTest::OnNextModal readCounter([&](QWidget *modal) {
+        if (auto *form = qobject_cast<TformCounter *>(modal))
+            counterTexts << form->deletedInfLbl->text() << form->deletedInfAllLbl->text();
+        qobject_cast<QDialog *>(modal)->reject();
+    });
+    window->counterAct->trigger();
+    ASSERT_EQ(counterTexts.size(), 2);
+    EXPECT_EQ(counterTexts[0], "0 [0 Byte]");
+    EXPECT_TRUE(counterTexts[1].startsWith(QString::number(lifetime) + " ["))
+        << counterTexts[1].toStdString();
 }
 
 class StartupTest : public testing::Test

@@ -13,6 +13,9 @@
 #include "engine/ContentCheck.h"
 #include "engine/SearchContext.h"
 #include "engine/ThreadExecutor.h"
+#include "fileops/FileOperations.h"
+#include "fileops/SessionLog.h"
+#include "fileops/TformCounter.h"
 #include "foundation/DateTime.h"
 #include "foundation/Error.h"
 #include "foundation/Helpers.h"
@@ -151,6 +154,13 @@ TformName::TformName(QWidget *parent) : QMainWindow(parent)
     static TMessageBoxAsker asker;
     m_resultsWindow = new TformCheckContentMain(results, searchInfo, appOption, asker);
     m_pane = m_resultsWindow;
+    m_fileOps = std::make_unique<TFileOperations>(
+        *m_resultsWindow, appOption, [this] { return searchInfo.get(); }, sessionLog, asker);
+    m_fileOps->setAfterRun([this](bool changed) {
+        if (changed)
+            m_sessionChanged = true;
+        SetSessionStatus();
+    });
     attachInfo();
 
     auto *central = new QWidget;
@@ -209,6 +219,8 @@ TformName::TformName(QWidget *parent) : QMainWindow(parent)
     // The long-lived progress windows, created after the main window as free tool windows.
     m_searchFileForm = new TformSearchFile(this);
     m_processingList = new TformProcessingList(this);
+    m_fileOps->setProcessingList(m_processingList);
+    m_counterForm = new TformCounter(this);
     m_searchInfoForm = new TformSearchInfo(this);
 }
 
@@ -227,7 +239,9 @@ TformName::~TformName()
         m_run->executor.WaitFor();
         m_run.reset();
     }
-    // The results window reads the list, the statistics and the options: it goes first.
+    // The results window reads the list, the statistics and the options: it goes first, after
+    // the operations that act on it.
+    m_fileOps.reset();
     delete m_resultsWindow;
     m_resultsWindow = nullptr;
     m_pane = nullptr;
@@ -280,14 +294,14 @@ void TformName::buildActions()
     connect(exportSessionAct, &QAction::triggered, this, &TformName::ExportSession1Click);
     counterAct = makeAction(QStringLiteral("Counter"), QStringLiteral("Session counter"), {},
                             QStringLiteral("x-office-spreadsheet"), QStyle::SP_FileDialogInfoView);
-    connect(counterAct, &QAction::triggered, this, [this] { notAvailable(QStringLiteral("Counter")); });
+    connect(counterAct, &QAction::triggered, this, &TformName::ToolButton13Click);
     exitAct = makeAction(QStringLiteral("Exit"), {}, {}, QStringLiteral("application-exit"),
                          QStyle::SP_DialogCloseButton);
     connect(exitAct, &QAction::triggered, this, &QWidget::close);
 
     logAct = makeAction(QStringLiteral("Session log..."), {}, {}, QStringLiteral("text-x-generic"),
                         QStyle::SP_FileDialogContentsView);
-    connect(logAct, &QAction::triggered, this, [this] { notAvailable(QStringLiteral("Session log...")); });
+    connect(logAct, &QAction::triggered, this, &TformName::Log1Click);
     searchInfoAct = makeAction(QStringLiteral("Search info..."), QStringLiteral("Search info of the last search"),
                                {}, QStringLiteral("dialog-information"), QStyle::SP_MessageBoxInformation);
     connect(searchInfoAct, &QAction::triggered, this, &TformName::Lastsearchinfo1Click);
@@ -704,6 +718,18 @@ void TformName::ExportSession1Click()
 void TformName::Lastsearchinfo1Click()
 {
     m_searchInfoForm->exec();
+}
+
+void TformName::ToolButton13Click()
+{
+    m_counterForm->RefreshCounterTexts(*searchInfo, &lifetimeCounter);
+    m_counterForm->exec();
+}
+
+void TformName::Log1Click()
+{
+    TMessageBoxAsker asker;
+    ::Log1Click(sessionLog, m_appDataFolder, asker);
 }
 
 // ---- progress panel ----------------------------------------------------------------------------

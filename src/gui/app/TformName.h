@@ -30,7 +30,9 @@ class TResultsPane;
 class TShutdownHandler;
 class TSoundPlayer;
 class TformCheckContent;
+class TFileOperations;
 class TformCheckContentMain;
+class TformCounter;
 class TformProcessingList;
 class TformSaveLoadDoc;
 class TformSearchFile;
@@ -60,6 +62,11 @@ public:
     void SaveSessionAs1Click();
     void ExportSession1Click();
     void Lastsearchinfo1Click();
+    // "Counter" on the toolbar: the counter window, modal.
+    void ToolButton13Click();
+    // "Session log...": the log as a text file in the application-data folder, opened in the
+    // desktop's viewer.
+    void Log1Click();
     QString sessionFileName() const { return m_sessionFileName; }
     bool sessionChanged() const { return m_sessionChanged; }
     void setSessionChanged(bool changed);
@@ -112,6 +119,9 @@ public:
 
     TResultsPane *resultsPane() const { return m_pane; }
     TformCheckContentMain *resultsWindow() const { return m_resultsWindow; }
+    // Delete, Remove, Copy To and Move To of the results window.
+    TFileOperations *fileOperations() const { return m_fileOps.get(); }
+    TformCounter *counterForm() const { return m_counterForm; }
     TformSearchFile *searchFileForm() const { return m_searchFileForm; }
     TformProcessingList *processingListForm() const { return m_processingList; }
     TformCheckContent *checkContentForm() const { return m_checkContentForm; }
@@ -217,6 +227,8 @@ private:
 
     TResultsPane *m_pane = nullptr;
     TformCheckContentMain *m_resultsWindow = nullptr;
+    std::unique_ptr<TFileOperations> m_fileOps;
+    TformCounter *m_counterForm = nullptr;
     TFolderCheckModel *m_folderModel = nullptr;
     TformSearchFile *m_searchFileForm = nullptr;
     TformProcessingList *m_processingList = nullptr;

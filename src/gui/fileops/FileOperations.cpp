@@ -35,8 +35,8 @@ TFileOperations::TFileOperations(TformCheckContentMain &results, TKApplicationOp
 
 TFileOperations::~TFileOperations()
 {
-    delete m_formError;
-    delete m_formSaveTo;
+    delete m_formError.data();
+    delete m_formSaveTo.data();
 }
 
 TformProcessingList *TFileOperations::processingList()

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "fileops/FileOpRun.h"
+#include "fileops/TformError.h"
+#include "fileops/TformSaveTo.h"
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -11,10 +14,8 @@ class QDialog;
 class QWidget;
 class TKApplicationOption;
 class TformCheckContentMain;
-class TformError;
 class TformLog;
 class TformProcessingList;
-class TformSaveTo;
 
 // The results window's "Delete", "Remove", "Copy To" and "Move To": the questions, the progress
 // windows, the run in the core, the refresh of the list, the actions and the counters, and the error
@@ -70,8 +71,9 @@ private:
     InfoSource m_info;
     TformLog &m_log;
     TAsker &m_asker;
-    TformError *m_formError;
-    TformSaveTo *m_formSaveTo;
+    // Children of the results window, which may go first.
+    QPointer<TformError> m_formError;
+    QPointer<TformSaveTo> m_formSaveTo;
     TformProcessingList *m_processingList = nullptr;
     std::unique_ptr<TformProcessingList> m_ownProcessingList;
     std::function<void(bool)> m_afterRun;
