@@ -8,21 +8,6 @@
 
 using namespace FileOpRun;
 
-namespace {
-
-struct RunEnd
-{
-    TFileOpContext &ctx;
-    std::vector<char> &gone;
-    ~RunEnd()
-    {
-        dropRows(ctx.list, gone);
-        PruneSingleFileGroups(ctx.list, ctx.option.deleteIfNoPair);
-    }
-};
-
-} // namespace
-
 bool ConfirmRemoveMarked(TKApplicationOption &option, TAsker &asker)
 {
     return asker.AskWithAlwaysAnswer(QStringLiteral("Are you sure to remove marked item ?"),

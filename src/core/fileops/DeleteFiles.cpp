@@ -23,18 +23,6 @@ bool isGone(const QString &path)
     return p == TPresence::Absent || p == TPresence::Folder;
 }
 
-// Takes the deleted rows out and prunes, however the run ends.
-struct RunEnd
-{
-    TFileOpContext &ctx;
-    std::vector<char> &gone;
-    ~RunEnd()
-    {
-        dropRows(ctx.list, gone);
-        PruneSingleFileGroups(ctx.list, ctx.option.deleteIfNoPair);
-    }
-};
-
 } // namespace
 
 bool ConfirmDeleteMarked(TKApplicationOption &option, TAsker &asker)

@@ -1,6 +1,7 @@
 #include "fileops/FileOpRun.h"
 
 #include "foundation/ApplicationOption.h"
+#include "results/ResultOps.h"
 
 #include <cmath>
 
@@ -42,6 +43,12 @@ bool hasKeptCopy(const TResultList &list, const std::vector<char> &gone, std::si
             return true;
     }
     return false;
+}
+
+RunEnd::~RunEnd()
+{
+    dropRows(ctx.list, gone);
+    PruneSingleFileGroups(ctx.list, ctx.option.deleteIfNoPair);
 }
 
 void dropRows(TResultList &list, const std::vector<char> &gone)

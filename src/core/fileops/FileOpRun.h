@@ -53,6 +53,14 @@ bool hasKeptCopy(const TResultList &list, const std::vector<char> &gone, std::si
 // Takes out the rows flagged in `gone`, keeping the order of the rest.
 void dropRows(TResultList &list, const std::vector<char> &gone);
 
+// Takes the flagged rows out and prunes single-row groups however a run ends.
+struct RunEnd
+{
+    TFileOpContext &ctx;
+    std::vector<char> &gone;
+    ~RunEnd();
+};
+
 struct GroupRest
 {
     qint32 count = 0;     // shown rows of the group from the row on (marked ones only when asked)

@@ -209,23 +209,6 @@ QString HtmlEscape(const QString &text)
     return out;
 }
 
-QString ResultColumnCaption(TResultColumn column)
-{
-    switch (column) {
-    case TResultColumn::Name:
-        return QStringLiteral("Name");
-    case TResultColumn::Folder:
-        return QStringLiteral("Folder");
-    case TResultColumn::Size:
-        return QStringLiteral("Size");
-    case TResultColumn::DateModified:
-        return QStringLiteral("Date Modified");
-    case TResultColumn::GroupId:
-        return QStringLiteral("Group ID");
-    }
-    return {};
-}
-
 QList<TResultColumn> AllResultColumns()
 {
     QList<TResultColumn> columns;

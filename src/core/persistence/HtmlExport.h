@@ -20,8 +20,6 @@ QString ColorToHtml(qint32 color, const TSystemColorResolver &systemColor = {});
 // The text with "&", "<", ">" and the double quote written as character references.
 QString HtmlEscape(const QString &text);
 
-// Caption of a results-list column ("Name", "Folder", "Size", "Date Modified", "Group ID").
-QString ResultColumnCaption(TResultColumn column);
 // Every column of the results list in index order.
 QList<TResultColumn> AllResultColumns();
 

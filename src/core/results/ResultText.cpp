@@ -82,3 +82,20 @@ QString ResultCellText(const TNodeDataResult &row, TResultColumn column, const T
     }
     return {};
 }
+
+QString ResultColumnCaption(TResultColumn column)
+{
+    switch (column) {
+    case TResultColumn::Name:
+        return QStringLiteral("Name");
+    case TResultColumn::Folder:
+        return QStringLiteral("Folder");
+    case TResultColumn::Size:
+        return QStringLiteral("Size");
+    case TResultColumn::DateModified:
+        return QStringLiteral("Date Modified");
+    case TResultColumn::GroupId:
+        return QStringLiteral("Group ID");
+    }
+    return {};
+}

@@ -55,3 +55,6 @@ QString DosDateTimeToText(quint32 packed, qint64 size, const QLocale &locale = Q
 // Text of one cell of the results list. `dates` is the formatter the view keeps for its locale;
 // the Size cell uses SizeToText.
 QString ResultCellText(const TNodeDataResult &row, TResultColumn column, const TDosDateFormatter &dates);
+
+// Caption of a results-list column ("Name", "Folder", "Size", "Date Modified", "Group ID").
+QString ResultColumnCaption(TResultColumn column);

@@ -48,19 +48,7 @@ TResultModel::TResultModel(TResultList &list, QObject *parent) : QAbstractItemMo
 
 QString TResultModel::columnHeader(TResultColumn column)
 {
-    switch (column) {
-    case TResultColumn::Name:
-        return QStringLiteral("Name");
-    case TResultColumn::Folder:
-        return QStringLiteral("Folder");
-    case TResultColumn::Size:
-        return QStringLiteral("Size");
-    case TResultColumn::DateModified:
-        return QStringLiteral("Date Modified");
-    case TResultColumn::GroupId:
-        return QStringLiteral("Group ID");
-    }
-    return {};
+    return ResultColumnCaption(column);
 }
 
 int TResultModel::columnWidth(TResultColumn column)
