@@ -26,8 +26,8 @@
 #include "results/ResultOps.h"
 #include "results/TformCheckContentMain.h"
 #include "widgets/Dialogs.h"
-#include "widgets/MessageBoxAsker.h"
 #include "widgets/FontConvert.h"
+#include "widgets/MessageBoxAsker.h"
 #include "widgets/TKEnabledRecorder.h"
 
 #include <QAction>
@@ -302,8 +302,9 @@ void TformName::buildActions()
     logAct = makeAction(QStringLiteral("Session log..."), {}, {}, QStringLiteral("text-x-generic"),
                         QStyle::SP_FileDialogContentsView);
     connect(logAct, &QAction::triggered, this, &TformName::Log1Click);
-    searchInfoAct = makeAction(QStringLiteral("Search info..."), QStringLiteral("Search info of the last search"),
-                               {}, QStringLiteral("dialog-information"), QStyle::SP_MessageBoxInformation);
+    searchInfoAct =
+        makeAction(QStringLiteral("Search info..."), QStringLiteral("Search info of the last search"), {},
+                   QStringLiteral("dialog-information"), QStyle::SP_MessageBoxInformation);
     connect(searchInfoAct, &QAction::triggered, this, &TformName::Lastsearchinfo1Click);
     menuBuilderAct =
         makeAction(QStringLiteral("File type menu builder..."), QStringLiteral("File type menu builder"),
@@ -396,8 +397,20 @@ void TformName::buildToolBar()
     m_toolBar->addAction(exportSessionAct);
     m_toolBar->addAction(counterAct);
     m_toolBar->addSeparator();
-    for (QAction *action : m_pane->toolbarActions())
+    // The results window's toolbar actions, in their toolbar order; pictures for those without one.
+    const QList<QPair<QString, int>> pictures = {
+        {QStringLiteral("edit-select-all"), QStyle::SP_DialogApplyButton},
+        {QStringLiteral("edit-delete"), QStyle::SP_TrashIcon},
+        {QStringLiteral("list-remove"), QStyle::SP_DialogDiscardButton},
+        {QStringLiteral("go-jump"), QStyle::SP_ArrowForward},
+        {QStringLiteral("format-justify-fill"), QStyle::SP_FileDialogListView}};
+    const QList<QAction *> paneActions = m_pane->toolbarActions();
+    for (qsizetype i = 0; i < paneActions.size(); ++i) {
+        QAction *action = paneActions.at(i);
+        if (action->icon().isNull() && i < pictures.size())
+            action->setIcon(TdmMain::themeIcon(pictures.at(i).first, pictures.at(i).second));
         m_toolBar->addAction(action);
+    }
     for (QAction *action : m_toolBar->actions()) {
         if (auto *button = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(action)))
             button->setMinimumWidth(58);
