@@ -770,6 +770,27 @@ TEST_F(TformNameTest, ClosingIsRefusedDuringASearchAndAsksAboutAChangedSession)
     EXPECT_TRUE(QFile::exists(ini));
 }
 
+TEST_F(TformNameTest, DestroyingTheWindowDuringASearchLetsTheEngineEnd)
+{
+    // Many folders, so the engine is still running (and waiting on the window) when it goes.
+    for (int i = 0; i < 200; ++i)
+        dir.write(QString("tree/d%1/f.txt").arg(i), QByteArray::number(i % 7));
+    tick(tree());
+    window->searchActExecute();
+    ASSERT_TRUE(window->isSearching());
+    window.reset();
+    EXPECT_TRUE(cancelFlag.load());
+    cancelFlag.store(false);
+    // A new window searches normally afterwards.
+    window = std::make_unique<TformName>();
+    window->setShutdownHandler(std::make_unique<FakeShutdown>(shutdowns));
+    window->setSoundPlayer(std::make_unique<FakeSound>(played));
+    window->show();
+    tick(tree());
+    ASSERT_TRUE(search());
+    EXPECT_FALSE(window->results.empty());
+}
+
 TEST_F(TformNameTest, UnchangedSessionClosesWithoutAsking)
 {
     EXPECT_TRUE(window->close());
