@@ -22,6 +22,14 @@ TEST(TformProcessingList, ThreadModeShowsThePostedCountsOnItsTimer)
     ASSERT_TRUE(GuiTest::waitFor([&] { return form.countLabel()->text() == "150/2000"; }, 5000));
     EXPECT_EQ(form.progressBar()->value(), 8);
     EXPECT_EQ(form.clockLabel()->text(), "00:00:00");
+    // Embedded, Escape does not take the phase window away.
+    QWidget panel;
+    form.setParent(&panel, Qt::Widget);
+    panel.show();
+    form.show();
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+    form.setParent(nullptr);
     form.updateProgressMsg(0, 0);
     ASSERT_TRUE(GuiTest::waitFor([&] { return form.countLabel()->text() == "0/0"; }, 5000));
     EXPECT_EQ(form.progressBar()->value(), 8) << "no total: the bar stays";

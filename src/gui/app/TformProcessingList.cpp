@@ -126,6 +126,9 @@ void TformProcessingList::onProcessingList(int percent, qint64 total, qint64 don
 
 void TformProcessingList::reject()
 {
+    // Embedded in the main window, the phase window closes only when its phase ends.
+    if (m_threadMode && !isWindow())
+        return;
     // Esc or the title bar while the operation runs only asks it to stop; it closes when it returns.
     if (!m_threadMode && m_operationStarted && m_operation) {
         cancelFlag.store(true);
