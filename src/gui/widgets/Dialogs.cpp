@@ -415,26 +415,37 @@ QString BrowseForFolder(QWidget *owner, const QString &title, const QString &ini
     return chosen;
 }
 
-bool ChooseOpenFile(QWidget *parent, const QString &filter, QString &fileName)
+// The name chosen in the open or save dialog (or taken from the test script); empty on cancel.
+static QString pickFileName(QWidget *parent, const QString &filter, bool save)
 {
-    fileName.clear();
     const QString qtFilter = ConvertFilter(filter);
     QString chosen;
     if (DialogScript::isEngaged()) {
-        record(QStringLiteral("open"), QString()).filter = qtFilter;
-        chosen = takeName(script().openFiles);
+        record(save ? QStringLiteral("save") : QStringLiteral("open"), QString()).filter = qtFilter;
+        chosen = takeName(save ? script().saveFiles : script().openFiles);
     } else {
         QFileDialog dialog(dialogParent(parent));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        // A typed name of a missing file reaches the " not found" message below.
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        // Open: a typed name of a missing file reaches the " not found" message.
         dialog.setFileMode(QFileDialog::AnyFile);
+        // Save: the replace question comes after the default extension is added.
+        if (save)
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setNameFilter(qtFilter);
         dialog.setDirectory(startFolder());
         chosen = runFileDialog(dialog);
     }
+    if (!chosen.isEmpty())
+        rememberFolderOf(chosen);
+    return chosen;
+}
+
+bool ChooseOpenFile(QWidget *parent, const QString &filter, QString &fileName)
+{
+    fileName.clear();
+    const QString chosen = pickFileName(parent, filter, false);
     if (chosen.isEmpty())
         return false;
-    rememberFolderOf(chosen);
     if (!isExistingFile(chosen))
         throw TKError(chosen + QStringLiteral(" not found"));
     fileName = chosen;
@@ -444,24 +455,9 @@ bool ChooseOpenFile(QWidget *parent, const QString &filter, QString &fileName)
 bool ChooseSaveFile(QWidget *parent, const QString &filter, const QString &defaultExt, QString &fileName)
 {
     fileName.clear();
-    const QString qtFilter = ConvertFilter(filter);
-    QString chosen;
-    if (DialogScript::isEngaged()) {
-        record(QStringLiteral("save"), QString()).filter = qtFilter;
-        chosen = takeName(script().saveFiles);
-    } else {
-        QFileDialog dialog(dialogParent(parent));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        // The replace question comes below, after the default extension is added.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        dialog.setNameFilter(qtFilter);
-        dialog.setDirectory(startFolder());
-        chosen = runFileDialog(dialog);
-    }
+    QString chosen = pickFileName(parent, filter, true);
     if (chosen.isEmpty())
         return false;
-    rememberFolderOf(chosen);
     if (!defaultExt.isEmpty() && !hasExtension(chosen))
         chosen += defaultExt.startsWith(QLatin1Char('.')) ? defaultExt : QLatin1Char('.') + defaultExt;
     if (Platform::statPath(chosen).exists) {
